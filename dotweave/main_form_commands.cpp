@@ -17,7 +17,7 @@
 #include "platform/bmp.h"
 #include "platform/jpeg.h"
 #include "platform/png.h"
-#include "shared/MediaDialogs.h"
+#include "shared/media_dialogs.h"
 
 namespace {
 

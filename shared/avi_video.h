@@ -3,7 +3,8 @@
 // compression options, and reads frames of existing AVI files. Uncompressed output is 24-bit BGR
 // or 8-bit with the picture's colour table as the stream palette, bottom-up as players expect;
 // with a codec chosen, frames go through that encoder (8-bit pictures converted to true colour).
-// Failures are reported through the boolean results and ErrorText only; nothing is shown.
+// Failures are reported through the boolean results and ErrorText only; nothing is shown. The
+// compression dialog that edits the options is ChooseCompression in shared/compression_dialog.h.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,9 +30,6 @@ class TVideoWriter {
   bool CloseOutput();
   bool OutputOpen() const { return output_ != nullptr; }
 
-  // Shows the compression dialog for the open output (any size when none is open): 1 when the
-  // user confirmed, 0 when cancelled, -1 on error. Needs a QApplication.
-  int ChooseCompression();
   void GetCompressOptions(TCompressOptions& options) const;
   void SetCompressOptions(const TCompressOptions& options);  // fccType is always "vids"
   void CodecName(std::string& text) const;
