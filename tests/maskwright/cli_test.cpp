@@ -67,7 +67,7 @@ TEST_F(CliTest, RenderWritesTheMaskTheCoreDraws) {
 
   TMaskCore core;
   TQuietMaskHost host;
-  ASSERT_TRUE(LoadModel(core, host, model));
+  ASSERT_NO_THROW(LoadModel(core, host, model));
   CaptureLoadedModel(core);
   core.View.ModelFrame->SetRotation(1, 0, 0, 0.05f);
   core.View.Scene.Move(1.0);
@@ -117,11 +117,15 @@ TEST_F(CliTest, UnreadableInputAndOutputGiveOneLineAndStatus1) {
       0x4000, std::string("o\0", 2) + chunk3ds::Chunk(0x4100, chunk3ds::Chunk(0x4110, "\x30")));
   const auto size = static_cast<std::uint32_t>(corrupt.size());
   std::memcpy(corrupt.data() + 2, &size, 4);
+  // A whole model, then an object whose length runs past the end of the file.
+  std::string pastEnd = good + chunk3ds::Header(0x4000, 5000) + "o" + '\0';
+  const auto pastEndSize = static_cast<std::uint32_t>(pastEnd.size());
+  std::memcpy(pastEnd.data() + 2, &pastEndSize, 4);
   const struct {
     const char* what;
     std::string model;
     std::string output;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {"missing", dir_.File("none.3ds"), dir_.File("o.bmp"), "none.3ds: file not found"},
       {"truncated", dir_.Write("cut.3ds", good.substr(0, good.size() / 2)), dir_.File("o.bmp"),
@@ -129,6 +133,8 @@ TEST_F(CliTest, UnreadableInputAndOutputGiveOneLineAndStatus1) {
       {"corrupt", dir_.Write("bad.3ds", corrupt), dir_.File("o.bmp"),
        "bad.3ds: Error parsing 3DS file"},
       {"empty", dir_.Write("empty.3ds", ""), dir_.File("o.bmp"), "empty.3ds: empty file"},
+      {"chunk past the end", dir_.Write("past.3ds", pastEnd), dir_.File("o.bmp"),
+       "past.3ds: chunk at byte " + std::to_string(good.size()) + " runs past the end of the file"},
       {"wrong type", dir_.Write("model.obj", good), dir_.File("o.bmp"),
        "model.obj: Unsupported input file type"},
       {"folder missing", dir_.Write("ok.3ds", good), dir_.File("no/such/o.bmp"), "o.bmp: "},
@@ -140,6 +146,44 @@ TEST_F(CliTest, UnreadableInputAndOutputGiveOneLineAndStatus1) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
     EXPECT_FALSE(fs::exists(dir_.File("o.bmp"))) << c.what;
+  }
+}
+
+// An empty result is written as asked, with one warning line that says why; the status stays 0.
+TEST_F(CliTest, EmptyResultsGiveOneWarningLine) {
+  const std::string model = Torus();
+  const std::string noFaces = dir_.Write(
+      "nofaces.3ds", chunk3ds::File(chunk3ds::Object("o", chunk3ds::Mesh(chunk3ds::Triangle()))));
+  const std::string o = " -o " + dir_.File("o.bmp") + " --size 100x100";
+  const struct {
+    std::string args;
+    const char* warning;  // nullptr: none
+  } cases[] = {
+      {"render " + model + o, nullptr},
+      {"render " + model + o + " --move 0,0,-14", nullptr},
+      {"render " + model + o + " --move 0,0,-15",
+       "o.bmp: the mask is empty: the model is at or behind the observer"},
+      {"render " + model + o + " --move 0,0,-16",
+       "o.bmp: the mask is empty: the model is at or behind the observer"},
+      {"render " + model + o + " --move 40,0,0",
+       "o.bmp: the mask is empty: the model lies outside the picture"},
+      {"render " + noFaces + o, "o.bmp: the mask is empty: the model has no faces"},
+      {"export " + noFaces + o + " --frames 3",
+       "o.bmp: 3 of 3 frames are empty: the model has no faces"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::remove(dir_.File("o.bmp"));
+    const TRun r = Run(c.args);
+    EXPECT_EQ(r.status, 0);
+    if (!c.warning) {
+      EXPECT_EQ(r.err, "");
+      continue;
+    }
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("maskwright-cli: warning: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir_.File(c.args[0] == 'r' ? "o.bmp" : "o.bmp0002.bmp")));
   }
 }
 
@@ -165,6 +209,8 @@ TEST_F(CliTest, UsageErrorsGiveStatus2) {
       "export " + m + " -o " + dir_.File("o.png"),
       "render " + m + " -o " + o + " --fps 10",
       "export " + m + " -o " + dir_.File("o.avi") + " --codec FFV",
+      "export " + m + " -o " + dir_.File("o.avi") + " --quality 101",
+      "render " + m + " -o " + o + " --quality 50",
   };
   for (const std::string& args : cases) {
     const TRun r = Run(args);
@@ -177,8 +223,9 @@ TEST_F(CliTest, UsageErrorsGiveStatus2) {
 TEST_F(CliTest, HelpNamesEveryOption) {
   const TRun r = Run("--help");
   EXPECT_EQ(r.status, 0);
-  for (const char* option : {"render", "export", "-o", "--size", "--rotate", "--move", "--frames",
-                             "--turns", "--scale-by", "--fps", "--codec", "--progress", "--help"})
+  for (const char* option :
+       {"render", "export", "-o", "--size", "--rotate", "--move", "--frames", "--turns",
+        "--scale-by", "--fps", "--codec", "--quality", "--progress", "--help"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
