@@ -282,14 +282,18 @@ TEST_F(PipelineTest, JpegTextureInEightBitModeGivesItsPalette) {
   EXPECT_EQ(engine_.OutputImage.BitCount(), 8);
 }
 
-TEST_F(PipelineTest, FourLetterJpegExtensionIsReadAsBmp) {
-  engine_.Params.FonFileName = WriteTexture24("texture.jpeg");
-  EXPECT_THROW(ReloadPix(engine_, true), TFileError);
-  EXPECT_EQ(host_.events.back(), "lock:off");
-  TDIB picture;
-  fs::copy_file(Path("texture.jpeg"), Path("UPPER.JPG"));
-  EXPECT_TRUE(LoadInDib(picture, Path("UPPER.JPG"), 24));
-  EXPECT_EQ(picture.Width(), 16);
+// A texture is read by its content: a JPEG under any name is quantised as a JPEG in 8-bit mode.
+TEST_F(PipelineTest, JpegTextureUnderAnyNameIsReadAsJpeg) {
+  engine_.Params.BitRate = 8;
+  const std::string jpeg = WriteTexture24("texture.jpg");
+  const TColorTable palette = ReadJpeg(jpeg, true).ColorTable();
+  for (const char* name : {"texture.jpeg", "UPPER.JPG", "misnamed.bmp", "misnamed.png", "noext"}) {
+    SCOPED_TRACE(name);
+    fs::copy_file(jpeg, Path(name));
+    engine_.Params.FonFileName = Path(name);
+    ReloadPix(engine_, true);
+    EXPECT_EQ(engine_.OutputImage.ColorTable(), palette);
+  }
 }
 
 // LoadInDib on its own.
