@@ -1,6 +1,7 @@
 #include "engine/pipeline.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/fit_mask.h"
 #include "engine/renderer.h"
@@ -81,6 +82,19 @@ void LoadTexture(TEngine& engine) {
   host.ProcessMessages();
 }
 
+// Reads the mask and the texture and sizes the output; everything that a damaged file can stop.
+void ReadInputs(TEngine& engine, bool reloadMask) {
+  const TStereoParams& p = engine.Params;
+  TRenderHost& host = engine.host();
+  Status(host, 0, "Loading 3d mask...");
+  if (reloadMask) LoadMask(engine);
+  const int width = std::max(0, p.PWidth), height = std::max(0, p.PHeight);
+  FitMask(engine.MaskImage, p.PerSent, width, height);
+  host.ProcessMessages();
+  engine.OutputImage.SetSize(width, height, RenderBitCount(p));
+  if (!p.Randm) LoadTexture(engine);
+}
+
 void RenderPattern(TEngine& engine) {
   const TStereoParams& p = engine.Params;
   if (!p.Randm) {
@@ -116,15 +130,19 @@ void ReloadPix(TEngine& engine, bool reloadMask) {
   if (!p.Randm && !FileExists(p.FonFileName)) return;
   TRenderHost& host = engine.host();
   TBusy busy(engine);
-  engine.PatternImage = TDIB();
-  engine.OutputImage = TDIB();
-  Status(host, 0, "Loading 3d mask...");
-  if (reloadMask) LoadMask(engine);
-  const int width = std::max(0, p.PWidth), height = std::max(0, p.PHeight);
-  FitMask(engine.MaskImage, p.PerSent, width, height);
-  host.ProcessMessages();
-  engine.OutputImage.SetSize(width, height, RenderBitCount(p));
-  if (!p.Randm) LoadTexture(engine);
+  // The last stereogram stays until the new files have been read, so a damaged file leaves the
+  // window with a picture that matches what it shows.
+  TDIB lastPattern = std::exchange(engine.PatternImage, TDIB());
+  TDIB lastOutput = std::exchange(engine.OutputImage, TDIB());
+  try {
+    ReadInputs(engine, reloadMask);
+  } catch (...) {
+    engine.PatternImage = std::move(lastPattern);
+    engine.OutputImage = std::move(lastOutput);
+    throw;
+  }
+  lastPattern = TDIB();
+  lastOutput = TDIB();
   Status(host, 0, "Rendering...");
   if (!host.AnimationDialogOpen()) Status(host, 2, "Press Esc to interrupt.");
   host.SetProgress(0);

@@ -7,7 +7,9 @@
 #include "engine/engine.h"
 
 // Makes a new stereogram in OutputImage. With reloadMask false MaskImage must hold the mask.
-// Does nothing when a needed file is missing. The caller learns of a cancel from CancelRequested.
+// Does nothing when a needed file is missing. A mask or texture that cannot be read throws and
+// leaves OutputImage and PatternImage as they were. The caller learns of a cancel from
+// CancelRequested.
 void ReloadPix(TEngine& engine, bool reloadMask);
 
 // Reads a BMP/DIB, JPEG, GIF or PNG file (told apart by content) into `picture`. False, with the picture left as

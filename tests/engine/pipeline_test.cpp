@@ -296,6 +296,26 @@ TEST_F(PipelineTest, JpegTextureUnderAnyNameIsReadAsJpeg) {
   }
 }
 
+// A damaged mask or texture leaves the last stereogram as it was, and no longer busy.
+TEST_F(PipelineTest, DamagedFileKeepsTheLastStereogram) {
+  ReloadPix(engine_, true);
+  const TDIB output = engine_.OutputImage, pattern = engine_.PatternImage;
+  ASSERT_FALSE(output.Empty());
+  std::ofstream(Path("damaged.bmp"), std::ios::binary) << "BM this is not a bitmap at all";
+  for (bool mask : {true, false}) {
+    SCOPED_TRACE(mask ? "mask" : "texture");
+    std::string& name = mask ? engine_.Params.MaskFileName : engine_.Params.FonFileName;
+    const std::string good = name;
+    name = Path("damaged.bmp");
+    EXPECT_THROW(ReloadPix(engine_, true), TFileError);
+    EXPECT_EQ(engine_.OutputImage, output);
+    EXPECT_EQ(engine_.PatternImage, pattern);
+    EXPECT_FALSE(engine_.RenderInProgress);
+    EXPECT_EQ(host_.events.back(), "lock:off");
+    name = good;
+  }
+}
+
 // LoadInDib on its own.
 
 TEST_F(PipelineTest, LoadInDibLeavesPictureAloneForMissingFile) {
