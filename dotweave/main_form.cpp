@@ -66,8 +66,8 @@ void TMainForm::LoadSettings() {
   options_ = LoadWindowOptions(*settings_, programDir_.toStdString());
   recentMasks_.Load(*settings_, "Recent Masks");
   recentTextures_.Load(*settings_, "Recent Textures");
-  RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::MRU1Click);
-  RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::MRU2Click);
+  RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::RecentMaskClick);
+  RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::RecentTextureClick);
   ToolBar1->setChecked(options_.ToolBar);
   StatusBar1->setChecked(options_.StatusBar);
   Showhints1->setChecked(options_.Showhints);
@@ -160,8 +160,9 @@ void TMainForm::createActions() {
   for (QAction* check : {ToolBar1, StatusBar1, Showhints1, UseDirectXmode})
     check->setCheckable(true);
   FullScreen1 = NewAction("FullScreen1", "&Full Screen");
+  // The first one is what the menu shows: "Alt+Enter", the key's name on the keyboard.
   FullScreen1->setShortcuts(
-      {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
+      {QKeySequence(Qt::ALT | Qt::Key_Enter), QKeySequence(Qt::ALT | Qt::Key_Return)});
   N1 = NewAction("N1", "&Help Topics");
   Website1 = NewAction("Website1", "&Web site");
   OnlineHelp1 = NewAction("OnlineHelp1", "O&nline Help");
@@ -171,8 +172,8 @@ void TMainForm::createActions() {
   connect(SaveAs1, &QAction::triggered, this, &TMainForm::SaveAsClick);
   connect(Render1, &QAction::triggered, this, &TMainForm::SpRunClick);
   connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
-  connect(OpenPalleteBitMap1, &QAction::triggered, this, &TMainForm::OpenPalleteBitMap1Click);
-  connect(OpenMaskBitMap1, &QAction::triggered, this, &TMainForm::OpenMaskBitMap1Click);
+  connect(OpenPalleteBitMap1, &QAction::triggered, this, &TMainForm::OpenTextureClick);
+  connect(OpenMaskBitMap1, &QAction::triggered, this, &TMainForm::OpenMaskClick);
   connect(FullScreen1, &QAction::triggered, this, &TMainForm::FullScreen1Click);
   connect(ToolBar1, &QAction::toggled, this, [this](bool on) {
     options_.ToolBar = on;
@@ -287,18 +288,20 @@ void TMainForm::createStatusBar() {
   progressBar_->setValue(0);
   progressBar_->setTextVisible(false);
   bar->installEventFilter(this);
+  statusPanels_[1]->installEventFilter(this);
   PositionProgressBar();
 }
 
-// Over panel 1: 103 pixels from the left, 3 from the top, 146 wide, the bar's height less 3.
+// Exactly over panel 1, wherever the status bar's layout put it.
 void TMainForm::PositionProgressBar() {
-  progressBar_->setGeometry(103, 3, 146, std::max(1, statusBar()->height() - 3));
+  progressBar_->setGeometry(statusPanels_[1]->geometry());
   progressBar_->raise();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == statusBar() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-    PositionProgressBar();
+  const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                     event->type() == QEvent::Show;
+  if (moved && (watched == statusBar() || watched == statusPanels_[1])) PositionProgressBar();
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -54,20 +54,21 @@ class TMainForm : public QMainWindow, public TRenderHost {
   const TRecentFiles& RecentTextures() const { return recentTextures_; }
   bool IsFullScreen() const { return fullScreen_; }
   QRect SavedBounds() const { return savedBounds_; }
-  // The file type of the last save dialog (1 BMP, 2 JPEG, 3 PNG) and its file, for the next one.
+  // The file of the last save and its type (1 BMP, 2 JPEG, 3 PNG), for the next save dialog.
   const QString& SaveFileName() const { return saveFileName_; }
+  int SaveFilterIndex() const { return saveFilterIndex_; }
 
   // Commands (menu entries and tool buttons run these).
-  void OpenMaskBitMap1Click();
-  void OpenPalleteBitMap1Click();
+  void OpenMaskClick();
+  void OpenTextureClick();
   void OpenMask(const QString& path);     // what the open dialog's OK does
   void OpenTexture(const QString& path);  // what the open dialog's OK does
-  void MRU1Click(const QString& path);
-  void MRU2Click(const QString& path);
+  void RecentMaskClick(const QString& path);
+  void RecentTextureClick(const QString& path);
   void SpRunClick();
   void SaveAsClick();
-  // What the save dialog's OK does; `filterIndex` 1 BMP, 2 JPEG, 3 PNG. False when nothing was
-  // written.
+  // What the save dialog's OK does; `filterIndex` 1 BMP, 2 JPEG, 3 PNG is the type of a name
+  // without a picture extension (which then gains the type's). False when nothing was written.
   bool SaveImage(const QString& path, int filterIndex);
   void Stop1Click();
   void FullScreen1Click();
@@ -100,8 +101,9 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void ApplyHints();
   void RebuildRecentMenu(QMenu* menu, const TRecentFiles& list, const char* prefix,
                          void (TMainForm::*handler)(const QString&));
-  QString ChoosePicture(const char* title, const char* filter, const std::string& folder);
-  void RunReloadPix(bool reloadMask);
+  QString ChoosePicture(const char* title, const std::string& folder);
+  bool RunReloadPix(bool reloadMask);
+  void ShowOutputState();
   void NotAvailable(const QString& command);
   void PositionProgressBar();
   void EnterFullScreen(bool directX);
@@ -155,6 +157,7 @@ class TMainForm : public QMainWindow, public TRenderHost {
   QAction* FormHelp = nullptr;
 
   QString saveFileName_;
+  int saveFilterIndex_ = 1;
   bool fullScreen_ = false;
   bool savedMaximized_ = false;
   QRect savedBounds_;

@@ -116,6 +116,7 @@ QString SuffixOfFilter(const QString& nameFilter, const QString& fallback) {
 
 bool TMediaFileDialog::Execute(QWidget* parent) {
   QFileDialog dialog(parent, Title, InitialDir);
+  dialog.resize(860, 520);  // wide enough for the name, size, type and date columns and the preview
   dialog.setObjectName(Saving() ? QStringLiteral("MediaSaveDialog")
                                 : QStringLiteral("MediaOpenDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -126,9 +127,12 @@ bool TMediaFileDialog::Execute(QWidget* parent) {
   dialog.setNameFilters(filters);
   if (FilterIndex >= 1 && FilterIndex <= filters.size())
     dialog.selectNameFilter(filters[FilterIndex - 1]);
-  dialog.setDefaultSuffix(DefaultExt);
   // A typed name without extension takes the chosen type's, so "picture" saved as JPEG is a .jpg.
-  if (Saving() && !DefaultExt.isEmpty())
+  const bool typed = Saving() && !DefaultExt.isEmpty();
+  dialog.setDefaultSuffix(typed && FilterIndex >= 1 && FilterIndex <= filters.size()
+                              ? SuffixOfFilter(filters[FilterIndex - 1], DefaultExt)
+                              : DefaultExt);
+  if (typed)
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                      [this, &dialog](const QString& f) {
                        dialog.setDefaultSuffix(SuffixOfFilter(f, DefaultExt));
