@@ -12,8 +12,8 @@
 #include "maskwright/core/placement.h"
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
-#include "platform/bmp.h"
 #include "platform/errors.h"
+#include "platform/picture_file.h"
 #include "shared/avi_video.h"
 #include "shared/video_codecs.h"
 
@@ -71,9 +71,10 @@ void LoadOrFail(TMaskCore& core, TCliHost& host, const std::string& name) {
   CaptureLoadedModel(core);
 }
 
+// In the format the name's extension says; a mask written as JPEG keeps what it can of its depths.
 void Save(const TDIB& mask, const std::string& path) {
   try {
-    WriteBmp(mask, path);
+    WritePicture(mask, path, 100);
   } catch (const TFileError& e) {
     throw TCliError(e.what());
   }
@@ -117,14 +118,6 @@ void Render(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
   Save(core.Mask, o.output);
   if (const std::string why = EmptyMaskReason(core); !why.empty())
     Warn(o.output + ": the mask is empty: " + why);
-}
-
-bool EndsWith(const std::string& name, const char* wanted) {
-  if (name.size() < 4) return false;
-  std::string ext = name.substr(name.size() - 4);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == wanted;
 }
 
 // Opens the AVI file for frames like the first mask; says so when the codec asked for cannot
@@ -194,8 +187,9 @@ void Export(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
 }
 
 int Run(const TCliOptions& o) {
-  const bool avi = o.command == TCliOptions::kExport && EndsWith(o.output, ".avi");
-  if (o.command == TCliOptions::kExport && !avi && !EndsWith(o.output, ".bmp"))
+  const std::string extension = LowerExtension(o.output);
+  const bool avi = o.command == TCliOptions::kExport && extension == ".avi";
+  if (o.command == TCliOptions::kExport && !avi && extension != ".bmp")
     throw TUsageError(
         "export: OUT must end in .bmp (the sequence is OUT0000.bmp, OUT0001.bmp, ...) or .avi");
   TProgressBar bar(o.progress);

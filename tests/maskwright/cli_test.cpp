@@ -11,6 +11,7 @@
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
 #include "platform/bmp.h"
+#include "platform/picture_file.h"
 #include "test_support.h"
 
 namespace {
@@ -52,6 +53,15 @@ class CliTest : public ::testing::Test {
     return static_cast<double>(differing) / (a.Width() * a.Height());
   }
 
+  // Same size and the same grey at every pixel, whatever the depth the file came in.
+  static bool SamePixels8(const TDIB& a, const TDIB& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    const TDIB ta = a.ToTrueColor(), tb = b.ToTrueColor();
+    for (int y = 0; y < ta.Height(); ++y)
+      if (std::memcmp(ta.ScanLine(y), tb.ScanLine(y), ta.Width() * 3) != 0) return false;
+    return true;
+  }
+
   TTempDir dir_;
   int runs_ = 0;
 };
@@ -75,6 +85,25 @@ TEST_F(CliTest, RenderWritesTheMaskTheCoreDraws) {
   core.PicHeight = 150;
   RenderObject(core, host);
   EXPECT_TRUE(written == core.Mask);
+}
+
+// The output name's extension chooses the format; a name of no picture type writes nothing.
+TEST_F(CliTest, RenderWritesTheFormatItsNameSays) {
+  const std::string model = Torus();
+  ASSERT_EQ(Run("render " + model + " -o " + dir_.File("m.bmp") + " --size 120x100").status, 0);
+  const TDIB bmp = ReadBmp(dir_.File("m.bmp"));
+  for (const char* name : {"m.png", "m.PNG"}) {
+    ASSERT_EQ(Run("render " + model + " -o " + dir_.File(name) + " --size 120x100").status, 0);
+    EXPECT_EQ(PictureFormatOfFile(dir_.File(name)), TPictureFormat::Png) << name;
+    const TDIB png = ReadPicture(dir_.File(name));
+    EXPECT_TRUE(png.Width() == bmp.Width() && SamePixels8(png, bmp)) << name;
+  }
+  for (const char* name : {"m.gif", "m"}) {
+    const TRun r = Run("render " + model + " -o " + dir_.File(name) + " --size 120x100");
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_NE(r.err.find("pictures are saved as"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_.File(name))) << name;
+  }
 }
 
 TEST_F(CliTest, TurnAndTurnBackGiveTheUnturnedMask) {
