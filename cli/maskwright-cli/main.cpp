@@ -191,7 +191,8 @@ int Run(const TCliOptions& o) {
   const bool avi = o.command == TCliOptions::kExport && extension == ".avi";
   if (o.command == TCliOptions::kExport && !avi && extension != ".bmp")
     throw TUsageError(
-        "export: OUT must end in .bmp (the sequence is OUT0000.bmp, OUT0001.bmp, ...) or .avi");
+        "export: OUT must end in .bmp (the sequence is OUT.bmp0000.bmp, OUT.bmp0001.bmp, ...) or "
+        ".avi");
   TProgressBar bar(o.progress);
   TCliHost host;
   host.bar = &bar;
