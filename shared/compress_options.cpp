@@ -35,6 +35,7 @@ const TVideoKey kVideoKeys[] = {
     {"dwBytesPerSecond", &TCompressOptions::dwBytesPerSecond, 0, kMaxBytesPerSecond, false},
     {"dwFlags", &TCompressOptions::dwFlags, 0,
      kCompressInterleave | kCompressDataRate | kCompressKeyFrames | kCompressValid, true},
+    // No control sets it (there is no audio to interleave); kept to a frame count like the above.
     {"dwInterleaveEvery", &TCompressOptions::dwInterleaveEvery, 0, 9999, false},
 };
 
