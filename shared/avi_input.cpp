@@ -2,6 +2,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/errors.h"
 #include "shared/avi_streams.h"
 
 extern "C" {
@@ -88,32 +89,33 @@ std::vector<TRGBQuad> FormatPalette(const std::vector<std::uint8_t>& format) {
 
 std::unique_ptr<TAviInput> TAviInput::Open(const std::string& fileName) {
   std::unique_ptr<TAviInput> in(new TAviInput);
-  if (!in->Init(fileName)) return nullptr;
+  if (const char* reason = in->Init(fileName)) throw TFileError(fileName, reason);
   return in;
 }
 
-bool TAviInput::Init(const std::string& fileName) {
-  if (avformat_open_input(&fmt_, fileName.c_str(), nullptr, nullptr) < 0) return false;
-  if (avformat_find_stream_info(fmt_, nullptr) < 0) return false;
+const char* TAviInput::Init(const std::string& fileName) {
+  if (avformat_open_input(&fmt_, fileName.c_str(), nullptr, nullptr) < 0 ||
+      avformat_find_stream_info(fmt_, nullptr) < 0)
+    return "cannot be read as a video file";
   for (unsigned i = 0; i < fmt_->nb_streams && !stream_; ++i)  // the first video stream
     if (fmt_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) stream_ = fmt_->streams[i];
-  if (!stream_) return false;
+  if (!stream_) return "holds no video stream";
   const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
-  if (!decoder) return false;
+  if (!decoder) return "no decoder for its video codec";
   dec_ = avcodec_alloc_context3(decoder);
   frame_ = av_frame_alloc();
   packet_ = av_packet_alloc();
-  if (!dec_ || !frame_ || !packet_) return false;
-  if (avcodec_parameters_to_context(dec_, stream_->codecpar) < 0) return false;
+  if (!dec_ || !frame_ || !packet_) return "not enough memory";
+  if (avcodec_parameters_to_context(dec_, stream_->codecpar) < 0) return "damaged video format";
   dec_->thread_count = 1;
-  if (avcodec_open2(dec_, decoder, nullptr) < 0) return false;
+  if (avcodec_open2(dec_, decoder, nullptr) < 0) return "its video decoder cannot be opened";
   if (stream_->codecpar->bits_per_coded_sample <= 8)
     formatPalette_ = FormatPalette(StreamFormat(fileName, stream_->index));
   length_ = stream_->nb_frames;
   if (const AVIndexEntry* first = avformat_index_get_entry(stream_, 0)) start_ = first->timestamp;
   if (length_ <= 0) length_ = avformat_index_get_entries_count(stream_);
   next_ = start_;
-  return true;
+  return nullptr;
 }
 
 TAviInput::~TAviInput() {

@@ -173,11 +173,24 @@ TEST_F(AviReaderTest, UnreadableFiles) {
   TVideoWriter reader;
   for (const std::string& path : {Path("missing.avi"), Path("junk.avi"), dir_.string()}) {
     EXPECT_FALSE(reader.OpenInput(path)) << path;
+    EXPECT_EQ(reader.InputError(), path + ": cannot be read as a video file");
     EXPECT_EQ(reader.InputLength(), 0);
     TDIB frame;
     EXPECT_FALSE(reader.ReadFrame(0, frame));
   }
   EXPECT_FALSE(reader.CloseInput());
+}
+
+TEST_F(AviReaderTest, FileWithoutVideoSaysSo) {
+  if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg missing";
+  const std::string path = Path("sound.avi");
+  int status = 0;
+  RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=0.2 -c:a pcm_s16le " + Quote(path), &status);
+  ASSERT_EQ(status, 0);
+  TVideoWriter reader;
+  EXPECT_FALSE(reader.OpenInput(path));
+  EXPECT_EQ(reader.InputError(), path + ": holds no video stream");
+  EXPECT_EQ(reader.InputLength(), 0);
 }
 
 // A file cut short keeps the frames that made it to disk readable; the cut one and those after
