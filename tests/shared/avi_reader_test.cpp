@@ -113,6 +113,35 @@ TEST_F(AviReaderTest, StartFromStreamHeader) {
   }
 }
 
+constexpr int kSide = 4;  // 16 pixels, one of each of the first 16 colours
+
+TRGBQuad PaletteColour(int i) {
+  return TRGBQuad{static_cast<std::uint8_t>(7 * i + 3), static_cast<std::uint8_t>(250 - 5 * i),
+                  static_cast<std::uint8_t>(13 * i + 1), 0};
+}
+
+// The format block of a kSide x kSide 8-bit stream: a header of `headerSize` bytes that says
+// `used` colours, `entries` table entries (the first 16 of them PaletteColour) and `trailing`
+// bytes of something else.
+std::vector<std::uint8_t> PaletteFormat(std::uint32_t headerSize, std::uint32_t used, int entries,
+                                        int trailing) {
+  std::vector<std::uint8_t> format(headerSize, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) format[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(0, headerSize);
+  put32(4, kSide);
+  put32(8, kSide);
+  put32(12, 1 | (8 << 16));  // planes, bit count
+  put32(32, used);
+  for (int i = 0; i < entries; ++i) {
+    const TRGBQuad q = i < 16 ? PaletteColour(i) : TRGBQuad{0xEE, 0xEE, 0xEE, 0};
+    format.insert(format.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
+  }
+  format.insert(format.end(), trailing, 0xEE);
+  return format;
+}
+
 // Paletted files of other programs: the colour table holds biClrUsed entries (all 256 when it
 // is 0) right behind the header, whatever the size of the format block.
 TEST_F(AviReaderTest, PaletteCountFromTheHeaderNotFromTheBlockSize) {
@@ -128,31 +157,13 @@ TEST_F(AviReaderTest, PaletteCountFromTheHeaderNotFromTheBlockSize) {
       {"a longer header", 44, 16, 16, 0},
       {"more colours than the block holds", 40, 200, 16, 0},
   };
-  auto colour = [](int i) {
-    return TRGBQuad{static_cast<std::uint8_t>(7 * i + 3), static_cast<std::uint8_t>(250 - 5 * i),
-                    static_cast<std::uint8_t>(13 * i + 1), 0};
-  };
-  constexpr int kSide = 4;  // 16 pixels, one of each of the first 16 colours
   std::vector<std::uint8_t> pixels(kSide * kSide);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::uint8_t> format(c.headerSize, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) format[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    put32(0, c.headerSize);
-    put32(4, kSide);
-    put32(8, kSide);
-    put32(12, 1 | (8 << 16));  // planes, bit count
-    put32(32, c.used);
-    for (int i = 0; i < c.entries; ++i) {
-      const TRGBQuad q = i < 16 ? colour(i) : TRGBQuad{0xEE, 0xEE, 0xEE, 0};
-      format.insert(format.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
-    }
-    format.insert(format.end(), c.trailing, 0xEE);
     const std::string path = Path("palette.avi");
-    WriteRawAvi(path, kSide, kSide, format, {pixels});
+    WriteRawAvi(path, kSide, kSide, PaletteFormat(c.headerSize, c.used, c.entries, c.trailing),
+                {pixels});
     TVideoWriter reader;
     ASSERT_TRUE(reader.OpenInput(path));
     TDIB frame;
@@ -162,7 +173,7 @@ TEST_F(AviReaderTest, PaletteCountFromTheHeaderNotFromTheBlockSize) {
       for (int x = 0; x < kSide; ++x) {
         const int index = frame.ScanLine(y)[x];
         EXPECT_EQ(index, pixels[(kSide - 1 - y) * kSide + x]) << "rows are stored bottom-up";
-        EXPECT_EQ(frame.ColorTable()[index], colour(index)) << "colour " << index;
+        EXPECT_EQ(frame.ColorTable()[index], PaletteColour(index)) << "colour " << index;
       }
     }
   }

@@ -101,6 +101,16 @@ TEST_F(CodecStateTest, OptionsSurviveARestart) {
   EXPECT_TRUE(keysOnly.format.empty() && keysOnly.parms.empty());
 }
 
+// The value of the options' field that the key of that name holds.
+std::int64_t FieldOf(const TCompressOptions& o, const std::string& key) {
+  if (key == "fccHandler") return o.fccHandler;
+  if (key == "dwKeyFrameEvery") return o.dwKeyFrameEvery;
+  if (key == "dwQuality") return o.dwQuality;
+  if (key == "dwBytesPerSecond") return o.dwBytesPerSecond;
+  if (key == "dwFlags") return o.dwFlags;
+  return o.dwInterleaveEvery;
+}
+
 // Hand-edited or damaged "Video" sections: every value comes back within what the compression
 // dialog's controls allow, and a writer with those options still writes a readable file.
 TEST_F(CodecStateTest, HostileVideoSectionsAreHeldWithinTheControls) {
@@ -134,13 +144,7 @@ TEST_F(CodecStateTest, HostileVideoSectionsAreHeldWithinTheControls) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.text);
     const TIniFile ini = TIniFile::FromText(std::string("[Video]\n") + c.key + "=" + c.text + "\n");
-    const TCompressOptions o = LoadCompressOptions(ini, Path("none.dat"));
-    const std::int64_t got = std::string(c.key) == "fccHandler"         ? std::int64_t{o.fccHandler}
-                             : std::string(c.key) == "dwQuality"        ? o.dwQuality
-                             : std::string(c.key) == "dwKeyFrameEvery"  ? o.dwKeyFrameEvery
-                             : std::string(c.key) == "dwBytesPerSecond" ? o.dwBytesPerSecond
-                             : std::string(c.key) == "dwFlags"          ? o.dwFlags
-                                                                        : o.dwInterleaveEvery;
+    const std::int64_t got = FieldOf(LoadCompressOptions(ini, Path("none.dat")), c.key);
     EXPECT_EQ(got, c.expected);
   }
 }
