@@ -51,6 +51,23 @@ TEST(StereoSettings, LoadingRules) {
   }
 }
 
+// Keys whose dialog range is all they can mean are held in it; the rest stay for CheckRenderable.
+TEST(StereoSettings, HostileValuesAreHeldInTheDialogsRanges) {
+  const TStereoParams p = Load(
+      "[Options]\nPerSent=2147483647\nJpegQual=-9\nBlur=100000\nAlgorithm=7\nDotNum=0x7FFFFFFF\n"
+      "DDepth=0\nOversampling=-3\n");
+  EXPECT_EQ(p.PerSent, 100);
+  EXPECT_EQ(p.JpegQual, 5);
+  EXPECT_EQ(p.Blur, 200);
+  EXPECT_EQ(p.Algorithm, 2);
+  EXPECT_EQ(p.DotNum, 2000);
+  EXPECT_EQ(p.DDepth, 0);
+  EXPECT_EQ(p.Oversampling, -3);
+  EXPECT_EQ(Load("[Options]\nPerSent=-1\nDotNum=1\nBlur=-1\n").PerSent, 10);
+  EXPECT_EQ(Load("[Options]\nDotNum=1\n").DotNum, 50);
+  EXPECT_EQ(Load("[Options]\nBlur=-1\n").Blur, 0);
+}
+
 TEST(StereoSettings, ColourListComesFromKeyNames) {
   struct Case {
     const char* text;
