@@ -233,6 +233,26 @@ TEST_F(DotweaveSettingsTest, KeysInAnotherOrderAndCaseKeepWorking) {
   EXPECT_EQ(reloaded.window, s.window);
 }
 
+// A file edited on another system: CRLF line ends and ";" comments between the entries.
+TEST_F(DotweaveSettingsTest, CrlfLinesAndCommentsLoadLikeAnyOther) {
+  WriteCfg(
+      "; made by hand\r\n[Options]\r\n; the period\r\nBase=100\r\nRandm=1\r\n"
+      "MaskDir=/masks \r\n;DotNum=999\r\nDotNum=300\r\n\r\n[Colors]\r\n65280=65280\r\n"
+      "; 255=255\r\n[Recent Masks]\r\nItem_0=/m/a.bmp\r\n");
+  TIniFile ini(CfgPath());
+  TSettings s = Load(ini, ProgramDir());
+  EXPECT_EQ(s.params.Base, 100);
+  EXPECT_TRUE(s.params.Randm);
+  EXPECT_EQ(s.params.DotNum, 300);
+  EXPECT_EQ(s.window.MaskDir, "/masks");
+  EXPECT_EQ(s.params.Colors, std::vector<TColor>{65280});
+  EXPECT_EQ(s.masks.Items(), std::vector<std::string>{"/m/a.bmp"});
+  ASSERT_TRUE(Save(ini, s));
+  const TSettings reloaded = Load(TIniFile(CfgPath()), ProgramDir());
+  EXPECT_EQ(reloaded.params, s.params);
+  EXPECT_EQ(reloaded.masks.Items(), s.masks.Items());
+}
+
 TEST_F(DotweaveSettingsTest, SectionsOfOtherWritersSurviveASave) {
   const char* others[] = {"Blending", "Video", "window", "Print"};
   WriteCfg(

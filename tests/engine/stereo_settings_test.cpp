@@ -99,6 +99,24 @@ TEST(StereoSettings, CheckRenderableRefusesWhatTheRendererCannotDo) {
       {[](TStereoParams& p) { p.PWidth = 0; }, false},
       {[](TStereoParams& p) { p.PHeight = 40000; }, false},
       {[](TStereoParams& p) { p.RenderDirection = 0; }, false},
+      // Each limit at its edge, both sides.
+      {[](TStereoParams& p) { p.DDepth = 5; }, true},
+      {[](TStereoParams& p) { p.DDepth = 4; }, false},
+      {[](TStereoParams& p) { p.DDepth = -5; }, true},
+      {[](TStereoParams& p) { p.DDepth = -4; }, false},
+      {[](TStereoParams& p) { p.Oversampling = 102; }, true},  // 640 * 102 = 65280
+      {[](TStereoParams& p) { p.Base = 2; }, true},
+      {[](TStereoParams& p) { p.Base = 1; }, false},
+      {[](TStereoParams& p) { p.Base = 640; }, true},
+      {[](TStereoParams& p) { p.PWidth = 1, p.Base = 2; }, false},
+      {[](TStereoParams& p) { p.PHeight = 1; }, true},
+      {[](TStereoParams& p) { p.PWidth = 30000, p.Oversampling = 2; }, true},
+      {[](TStereoParams& p) { p.PWidth = 30000, p.Oversampling = 3; }, false},
+      {[](TStereoParams& p) { p.PWidth = 30001; }, false},
+      {[](TStereoParams& p) { p.PHeight = 30000; }, true},
+      {[](TStereoParams& p) { p.PHeight = 30001; }, false},
+      {[](TStereoParams& p) { p.BitRate = 8; }, true},
+      {[](TStereoParams& p) { p.RenderDirection = -1; }, true},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     TStereoParams p;
