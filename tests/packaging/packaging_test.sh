@@ -74,6 +74,9 @@ step_run() {
   local dw=$build/cli/dotweave-cli/dotweave-cli mw=$build/cli/maskwright-cli/maskwright-cli
   rm -rf "$out"
   mkdir -p "$out"
+  for window in "${windows[@]}"; do
+    window_starts "$window"
+  done
   for tool in dotweave-cli maskwright-cli; do
     ! readelf -d "$bin/$tool" | grep -qF "$build" || fail "$tool still points into the build tree"
   done
@@ -103,6 +106,25 @@ step_run() {
 
 # The entries of both window programs validate, as made in the build folder (a program not built
 # yet installs none) and as installed together with their icons.
+# An installed window program starts from the install and takes its settings folder in the XDG
+# config folder, not beside itself, though root could write there.
+window_starts() {
+  local program=$1 config=$work/config-$1 pid i
+  local folder=$config/$(tr '[:upper:]' '[:lower:]' <<<"$program")
+  rm -rf "$config"
+  XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=offscreen "$root/usr/bin/$program" >"$work/$program.log" 2>&1 &
+  pid=$!
+  for ((i = 0; i < 300; i++)); do
+    [[ -d $folder ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null || fail "$program ended at start: $(cat "$work/$program.log")"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  [[ -d $folder ]] || fail "$program took no settings folder in $config"
+}
+
 step_desktop() {
   local made=$build/packaging report entry
   for entry in "$made"/*.desktop; do
