@@ -1,6 +1,8 @@
 # The Debian package: `cpack -G DEB` in the build folder writes dotweave_<version>_<arch>.deb.
 # Its library dependencies come from dpkg-shlibdeps; what the programs load at run time without
-# linking it (Qt's platform plugins) is named here.
+# linking it is named here: Qt's X11 platform plugin comes with libqt6gui6, the Wayland one is
+# recommended (Qt falls back to X11 without it). A Qt image plugin that a window comes to load (the
+# SVG one, for example) belongs in CPACK_DEBIAN_PACKAGE_DEPENDS.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${DW_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -23,7 +25,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -157,7 +157,8 @@ step_deb() {
     fail "the package's files differ from the expected ones (< missing, > unexpected)"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  for need in libc6 libqt6core6 libavcodec qt6-qpa-plugins; do
+  # libqt6gui6 brings the X11 platform plugin that no program links.
+  for need in libc6 libqt6gui6 libqt6widgets6 libavcodec libjpeg62-turbo; do
     grep -q "$need" <<<"$depends" || fail "Depends lacks $need: $depends"
   done
   lintian --fail-on error "$deb" || fail "lintian reports errors"
