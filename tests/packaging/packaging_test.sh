@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks of the install and the package.
 # Usage: packaging_test.sh STEP SOURCE_DIR BUILD_DIR WORK_DIR [window program...]
-# STEP: install (into WORK_DIR/root with prefix /usr), files, run, desktop, deb. The trailing words
+# STEP: install (into WORK_DIR/root with prefix /usr), files, run, prefix, desktop, deb. The trailing words
 # name the window programs that are built (Dotweave, Maskwright): they are installed too.
 set -euo pipefail
 step=$1 src=$2 build=$3 work=$4
@@ -75,7 +75,7 @@ step_run() {
   rm -rf "$out"
   mkdir -p "$out"
   for window in "${windows[@]}"; do
-    window_starts "$window"
+    window_starts "$window" "$bin"
   done
   for tool in dotweave-cli maskwright-cli; do
     ! readelf -d "$bin/$tool" | grep -qF "$build" || fail "$tool still points into the build tree"
@@ -104,22 +104,36 @@ step_run() {
   [[ $words == "export render --help" ]] || fail "completion of maskwright-cli gave '$words'"
 }
 
+# Another prefix: the programs find their data from wherever bin/ lands.
+step_prefix() {
+  local other=$work/prefix
+  rm -rf "$other"
+  DESTDIR=$other cmake --install "$build" --prefix /opt/dotweave >"$work/prefix.log" ||
+    fail "cmake --install --prefix: $(cat "$work/prefix.log")"
+  [[ -f $other/opt/dotweave/share/dotweave/Masks/sphere_ring.bmp ]] || fail "no samples under /opt"
+  "$other/opt/dotweave/bin/maskwright-cli" render \
+    "$other/opt/dotweave/share/maskwright/Models/pyramid.3ds" -o "$other/pyramid.bmp"
+  for window in "${windows[@]}"; do
+    window_starts "$window" "$other/opt/dotweave/bin"
+  done
+}
+
 # The entries of both window programs validate, as made in the build folder (a program not built
 # yet installs none) and as installed together with their icons.
-# An installed window program starts from the install and takes its settings folder in the XDG
-# config folder, not beside itself, though root could write there.
+# An installed window program (bin/ of the prefix in $2) starts from the install and takes its
+# settings folder in the XDG config folder, not beside itself, though root could write there.
 window_starts() {
-  local program=$1 config=$work/config-$1 pid i
+  local program=$1 bin=$2 config=$work/config-$step-$1 pid i
   local folder=$config/$(tr '[:upper:]' '[:lower:]' <<<"$program")
   rm -rf "$config"
-  XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=offscreen "$root/usr/bin/$program" >"$work/$program.log" 2>&1 &
+  XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=offscreen "$bin/$program" >"$config.log" 2>&1 &
   pid=$!
   for ((i = 0; i < 300; i++)); do
     [[ -d $folder ]] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null || fail "$program ended at start: $(cat "$work/$program.log")"
+  kill -0 "$pid" 2>/dev/null || fail "$program ended at start: $(cat "$config.log")"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   [[ -d $folder ]] || fail "$program took no settings folder in $config"
