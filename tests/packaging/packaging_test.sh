@@ -97,7 +97,7 @@ step_run() {
   for tool in dotweave-cli maskwright-cli; do
     page=$(MANWIDTH=100 man -P cat -l "$share/man/man1/$tool.1.gz" 2>&1)
     grep -q -- "--output" <<<"$page" || fail "the manual page of $tool lacks its options: $page"
-    grep -A1 "^SYNOPSIS" <<<"$page" | grep -q "$tool render" || fail "$tool has no synopsis: $page"
+    grep -A1 "^SYNOPSIS" <<<"$page" | grep -qE "$tool +render" || fail "$tool has no synopsis: $page"
   done
   local words
   words=$(PATH=$bin:$PATH bash -c 'source "$1"; COMP_WORDS=(maskwright-cli ""); COMP_CWORD=1
