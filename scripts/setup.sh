@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth ffmpeg fp-utils-3.2.2
   help2man librsvg2-bin desktop-file-utils appstream lintian man-db file dpkg-dev
+  shared-mime-info libglib2.0-bin
 )
 
 missing=()

@@ -152,14 +152,16 @@ step_desktop() {
   types=$(desktop_name kModelMimeTypes)
   grep -qxF "MimeType=$types" "$made/$(desktop_name kMaskwrightAppId).desktop" ||
     fail "Maskwright's entry does not offer it for $types"
-  # File managers know these types from the shared MIME database; a type it lacks would need a
-  # package file of our own.
-  local db=/usr/share/mime/packages/freedesktop.org.xml type
-  if [[ -f $db ]]; then
-    for type in ${types//;/ }; do
-      grep -qF "type=\"$type\"" "$db" || fail "the MIME database has no $type"
-    done
-  fi
+  # File managers know these types from the shared MIME database (a type it lacked would need a
+  # package file of our own); our sample models are of the first type there, by name and content.
+  local db=/usr/share/mime/packages/freedesktop.org.xml type model
+  for type in ${types//;/ }; do
+    grep -qF "type=\"$type\"" "$db" || fail "the MIME database has no $type"
+  done
+  for model in "$src"/assets/samples/*.3ds; do
+    type=$(gio info -a standard::content-type "$model" | sed -n 's/.*content-type: //p')
+    [[ $type == "${types%%;*}" ]] || fail "$model is taken for $type"
+  done
 }
 
 step_deb() {
