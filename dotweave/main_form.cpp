@@ -44,7 +44,7 @@ TMainForm::~TMainForm() {
 // the stored file names are checked only after the picture is up.
 void TMainForm::FormCreate() {
   animationDialog_ = nullptr;
-  const std::string folder = SettingsFolder(programDir_.toStdString(), "dotweave");
+  const std::string folder = SettingsFolder(programDir_.toStdString(), kDotweaveFolder);
   settings_ = std::make_unique<TIniFile>(folder + "/Dotweave.cfg");
   engine_.Host = this;
   setObjectName(QStringLiteral("MainForm"));
