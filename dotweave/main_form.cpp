@@ -20,6 +20,7 @@
 #include "dotweave/tool_glyphs.h"
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
+#include "shared/app_icon.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void TMainForm::FormCreate() {
   createStatusBar();
   LoadSettings();
   setWindowTitle(L(kCaption));
+  setWindowIcon(ProgramIcon(QStringLiteral(":/icons/dotweave.svg")));
   ReportSettingsError(WriteProblem(settings_->FileName()));
 }
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev libqt6opengl6-dev libgl-dev qt6-svg-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgif-dev libjpeg62-turbo-dev libpng-dev libchm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
