@@ -20,6 +20,7 @@
 #include "dotweave/tool_glyphs.h"
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
+#include "shared/app_icon.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TMainForm::~TMainForm() {
 // the stored file names are checked only after the picture is up.
 void TMainForm::FormCreate() {
   animationDialog_ = nullptr;
-  const std::string folder = SettingsFolder(programDir_.toStdString(), "dotweave");
+  const std::string folder = SettingsFolder(programDir_.toStdString(), kDotweaveFolder);
   settings_ = std::make_unique<TIniFile>(folder + "/Dotweave.cfg");
   engine_.Host = this;
   setObjectName(QStringLiteral("MainForm"));
@@ -58,6 +59,7 @@ void TMainForm::FormCreate() {
   createStatusBar();
   LoadSettings();
   setWindowTitle(L(kCaption));
+  setWindowIcon(ProgramIcon(QStringLiteral(":/icons/dotweave.svg")));
   ReportSettingsError(WriteProblem(settings_->FileName()));
 }
 

@@ -29,7 +29,8 @@ class TMainForm : public QMainWindow, public TRenderHost {
  public:
   static constexpr const char* kCaption = "Deepix 1.74";
 
-  // `programDir` is the folder of the program: settings, masks and textures are looked up there.
+  // `programDir` is the folder of the program; the data and settings folders follow from it
+  // (platform/program_folders.h).
   explicit TMainForm(const QString& programDir, QWidget* parent = nullptr);
   ~TMainForm() override;
 

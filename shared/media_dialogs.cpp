@@ -4,9 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -116,7 +118,7 @@ QString SuffixOfFilter(const QString& nameFilter, const QString& fallback) {
 
 bool TMediaFileDialog::Execute(QWidget* parent) {
   QFileDialog dialog(parent, Title, InitialDir);
-  dialog.resize(860, 520);  // wide enough for the name, size, type and date columns and the preview
+  dialog.resize(1000, 560);  // room for the name, size, type and date columns and the preview
   dialog.setObjectName(Saving() ? QStringLiteral("MediaSaveDialog")
                                 : QStringLiteral("MediaOpenDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -138,6 +140,11 @@ bool TMediaFileDialog::Execute(QWidget* parent) {
                        dialog.setDefaultSuffix(SuffixOfFilter(f, DefaultExt));
                      });
   if (!FileName.isEmpty()) dialog.selectFile(FileName);
+  // The file list's columns fit their text rather than a narrow default; the name takes the rest.
+  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
   auto* preview = new TMediaPreview(&dialog);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);

@@ -6,6 +6,7 @@
 #include "engine/blender.h"
 #include "engine/engine.h"
 #include "engine/pipeline.h"
+#include "engine/renderer.h"
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
@@ -87,6 +88,9 @@ int Render(const TRenderOptions& options, std::ostream& err) {
     err << "dotweave-cli: nothing was rendered\n";
     return 1;
   }
+  if (!MaskHasDepth(engine.MaskImage))
+    err << "dotweave-cli: warning: " << options.mask
+        << ": the mask has no depth (all black); the stereogram hides nothing\n";
   if (options.blend) {
     // As the blending dialog's Apply does: in place over the whole stereogram.
     TBlender blender;

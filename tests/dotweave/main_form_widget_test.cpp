@@ -669,8 +669,13 @@ TEST_F(MainFormTest, DirectXFullScreenMagnifiesTheModeFrameSharply) {
   QTest::keyClick(&form, Qt::Key_Escape);
 }
 
-TEST_F(MainFormTest, FullScreenShortcutReadsAltEnter) {
-  Open();
+TEST_F(MainFormTest, FullScreenShortcutReadsAltEnterAndTheWindowHasItsIcon) {
+  TMainForm& form = Open();
+  const QIcon icon = form.windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  const QImage big = icon.pixmap(64, 64).toImage();
+  EXPECT_EQ(big.size(), QSize(64, 64));
+  EXPECT_NE(big.pixel(32, 32), big.pixel(0, 0)) << "the icon has a picture";
   EXPECT_EQ(Find<QAction>("FullScreen1")->shortcut().toString(QKeySequence::PortableText),
             "Alt+Enter");
 }
