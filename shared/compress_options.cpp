@@ -1,47 +1,34 @@
 #include "shared/compress_options.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <memory>
-#include <variant>
 
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
+#include "platform/ini_keys.h"
 
 namespace {
 
 const char kSection[] = "Video";
 
-// The six keys of section "Video", declared once for load and save: the field each one holds
-// (default 0) and the values the compression dialog's controls can give it. A loaded value
-// outside them is held within (the flags keep their known bits), so no hand-edited file hands an
-// encoder a negative quality or a key-frame interval of two billion.
-struct TVideoKey {
-  const char* name;
-  std::variant<std::uint32_t TCompressOptions::*, std::int32_t TCompressOptions::*> field;
-  std::int32_t lo, hi;
-  bool bits;  // a set of flags: lo..hi is the mask of the known ones
-};
-
 constexpr std::int32_t kMaxBytesPerSecond = 2000000 * 1024;  // the data-rate edit's 2000000 KB/s
+constexpr std::int32_t kKnownFlags =
+    kCompressInterleave | kCompressDataRate | kCompressKeyFrames | kCompressValid;
 
-const TVideoKey kVideoKeys[] = {
+// The six keys of section "Video", declared once for load and save (default 0 each), with the
+// values the compression dialog's controls can give them: a hand-edited file cannot hand an
+// encoder a negative quality or a key-frame interval of two billion.
+const TIniKey<TCompressOptions> kVideoKeys[] = {
     // Any code: one of a codec not installed here still names it for the machines that have it.
-    {"fccHandler", &TCompressOptions::fccHandler, INT32_MIN, INT32_MAX, false},
-    {"dwKeyFrameEvery", &TCompressOptions::dwKeyFrameEvery, 0, 9999, false},
-    {"dwQuality", &TCompressOptions::dwQuality, 0, 10000, false},
-    {"dwBytesPerSecond", &TCompressOptions::dwBytesPerSecond, 0, kMaxBytesPerSecond, false},
-    {"dwFlags", &TCompressOptions::dwFlags, 0,
-     kCompressInterleave | kCompressDataRate | kCompressKeyFrames | kCompressValid, true},
+    {"fccHandler", &TCompressOptions::fccHandler},
+    {"dwKeyFrameEvery", &TCompressOptions::dwKeyFrameEvery, 0, 9999},
+    {"dwQuality", &TCompressOptions::dwQuality, 0, 10000},
+    {"dwBytesPerSecond", &TCompressOptions::dwBytesPerSecond, 0, kMaxBytesPerSecond},
+    {"dwFlags", &TCompressOptions::dwFlags, 0, kKnownFlags},
     // No control sets it (there is no audio to interleave); kept to a frame count like the above.
-    {"dwInterleaveEvery", &TCompressOptions::dwInterleaveEvery, 0, 9999, false},
+    {"dwInterleaveEvery", &TCompressOptions::dwInterleaveEvery, 0, 9999},
 };
-
-std::int32_t HeldWithin(const TVideoKey& key, std::int32_t value) {
-  return key.bits ? (value & key.hi) : std::clamp(value, key.lo, key.hi);
-}
 
 struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -118,13 +105,9 @@ bool WriteCodecState(const std::string& path, const TCodecBlocks& blocks) {
 }
 
 TCompressOptions LoadCompressOptions(const TIniFile& ini, const std::string& codecStatePath) {
+  const TCompressOptions defaults;
   TCompressOptions options;
-  for (const TVideoKey& key : kVideoKeys) {
-    const std::int32_t value = HeldWithin(key, ini.ReadInteger(kSection, key.name, 0));
-    std::visit(
-        [&](auto field) { options.*field = static_cast<decltype(+(options.*field))>(value); },
-        key.field);
-  }
+  for (const auto& key : kVideoKeys) ReadIniKey(ini, kSection, key, options, defaults);
   TCodecBlocks blocks = ReadCodecState(codecStatePath);
   options.format = std::move(blocks.format);
   options.parms = std::move(blocks.parms);
@@ -135,12 +118,7 @@ void SaveCompressOptions(TIniFile& ini, const std::string& codecStatePath,
                          const TCompressOptions& options) {
   {
     TIniFile::TBatch batch(ini);
-    for (const TVideoKey& key : kVideoKeys)
-      std::visit(
-          [&](auto field) {
-            ini.WriteInteger(kSection, key.name, static_cast<std::int32_t>(options.*field));
-          },
-          key.field);
+    for (const auto& key : kVideoKeys) WriteIniKey(ini, kSection, key, options);
   }
   // A failed write is silent: the next load falls back as the read rules say.
   WriteCodecState(codecStatePath, TCodecBlocks{options.format, options.parms});

@@ -8,10 +8,10 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 
+#include "../support/env_var.h"
 #include "avi_test_util.h"
 #include "platform/ini_file.h"
 #include "qt_test_app.h"
@@ -33,15 +33,11 @@ class CompressionDialogTest : public TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     TestApp();
-    if (const char* tmp = std::getenv("TMPDIR")) oldTmp_ = tmp;
-    setenv("TMPDIR", dir_.c_str(), 1);
+    tmpDir_.emplace("TMPDIR", dir_.string());
   }
   void TearDown() override {
     EXPECT_FALSE(EndModalWaits()) << "a dialog that was waited for never came";
-    if (oldTmp_)
-      setenv("TMPDIR", oldTmp_->c_str(), 1);
-    else
-      unsetenv("TMPDIR");
+    tmpDir_.reset();
     TempDirTest::TearDown();
   }
   // Runs `act` on the compression dialog once it is shown modally.
@@ -61,7 +57,7 @@ class CompressionDialogTest : public TempDirTest {
     push->click();
   }
 
-  std::optional<std::string> oldTmp_;
+  std::optional<testsupport::TEnvVar> tmpDir_;
 };
 
 TEST_F(CompressionDialogTest, OkRewritesTheOptions) {
