@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -490,6 +491,56 @@ TEST_F(MainFormTest, SaveWritesWhatTheNameSaysAndHoldsTheJpegLimit) {
     std::string head(std::strlen(c.magic), '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     EXPECT_EQ(head, c.magic) << c.name;
+  }
+}
+
+// Nothing to save, or a file that cannot be written: the user is told, nothing is left behind.
+TEST_F(MainFormTest, SaveErrorsAreShownAndWriteNothing) {
+  TMainForm& form = Open();
+  form.Engine().OutputImage = TDIB();
+  QString message;
+  auto keep = [&](QWidget* modal) {
+    message = qobject_cast<QMessageBox*>(modal)->text();
+    Answer(modal, QMessageBox::Ok);
+  };
+  WhenModal(keep);
+  EXPECT_FALSE(form.SaveImage(QString::fromStdString(Path("empty.bmp")), kSaveBmp));
+  EXPECT_EQ(message, "There is no image to save.");
+  EXPECT_FALSE(fs::exists(Path("empty.bmp")));
+  form.Engine().OutputImage.SetSize(32, 24, 24);
+  const std::string unwritable = Path("no/such/folder/x.png");
+  WhenModal(keep);
+  EXPECT_FALSE(form.SaveImage(QString::fromStdString(unwritable), kSavePng));
+  EXPECT_TRUE(message.contains("x.png")) << message.toStdString();
+  EXPECT_FALSE(fs::exists(unwritable));
+}
+
+// Masks and textures open in their own folders, and "All available" lists every type read.
+TEST_F(MainFormTest, OpenDialogsStartInTheirFoldersAndListEveryType) {
+  TMainForm& form = Open();
+  fs::copy_file(std::string(DW_SOURCE_DIR) + "/assets/samples/text_mask.png",
+                Path("Masks/text_mask.png"));
+  for (const bool mask : {true, false}) {
+    QString folder, firstFilter;
+    QStringList shown;
+    WhenModal(
+        [&](QWidget* modal) {
+          auto* dialog = qobject_cast<QFileDialog*>(modal);
+          folder = dialog->directory().absolutePath();
+          firstFilter = dialog->selectedNameFilter();
+          QTest::qWait(200);  // the file list fills in the background
+          for (const auto* view : dialog->findChildren<QAbstractItemView*>("treeView"))
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+              shown << view->model()->index(r, 0, view->rootIndex()).data().toString();
+          dialog->reject();
+        },
+        "QFileDialog");
+    Find<QAction>(mask ? "OpenMaskBitMap1" : "OpenPalleteBitMap1")->trigger();
+    EXPECT_EQ(folder.toStdString(), Path(mask ? "Masks" : "Textures"));
+    for (const char* type : {"*.dib", "*.bmp", "*.jpg", "*.jpeg", "*.gif", "*.png"})
+      EXPECT_TRUE(firstFilter.startsWith("All available") && firstFilter.contains(type))
+          << firstFilter.toStdString();
+    if (mask) EXPECT_TRUE(shown.contains("text_mask.png")) << shown.join(",").toStdString();
   }
 }
 
