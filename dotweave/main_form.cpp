@@ -16,8 +16,8 @@
 
 #include "dotweave/core/window_rules.h"
 #include "dotweave/jpeg_resource.h"
-#include "dotweave/preview_box.h"
-#include "dotweave/tool_glyphs.h"
+#include "shared/preview_box.h"
+#include "shared/tool_glyphs.h"
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
 

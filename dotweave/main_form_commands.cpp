@@ -11,7 +11,7 @@
 
 #include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
-#include "dotweave/preview_box.h"
+#include "shared/preview_box.h"
 #include "engine/fit_mask.h"
 #include "engine/pipeline.h"
 #include "platform/bmp.h"

@@ -8,6 +8,7 @@
 #include "engine/stereo_params.h"
 #include "platform/ini_file.h"
 #include "platform/recent_files.h"
+#include "platform/settings_folder.h"
 
 inline constexpr char kRecentMasksSection[] = "Recent Masks";
 inline constexpr char kRecentTexturesSection[] = "Recent Textures";
@@ -25,10 +26,6 @@ struct TWindowOptions {
   std::string language = "English";
   friend bool operator==(const TWindowOptions&, const TWindowOptions&) = default;
 };
-
-// The folder that holds the settings and codec-state files: the program folder when we may write
-// there, otherwise $XDG_CONFIG_HOME/<appName> (~/.config/<appName> without it), created on demand.
-std::string SettingsFolder(const std::string& programDir, const std::string& appName);
 
 TWindowOptions LoadWindowOptions(const TIniFile& ini, const std::string& programDir);
 

@@ -1,4 +1,4 @@
-#include "dotweave/tool_glyphs.h"
+#include "shared/tool_glyphs.h"
 
 #include <QImage>
 #include <QLinearGradient>

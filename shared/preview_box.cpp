@@ -1,4 +1,4 @@
-#include "dotweave/preview_box.h"
+#include "shared/preview_box.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "dotweave/tool_glyphs.h"
+#include "shared/tool_glyphs.h"
 #include "tests/shared/qt_test_app.h"
 
 namespace {
