@@ -13,7 +13,7 @@ namespace {
 
 const char* const kButtons[] = {"SpMask",      "SpText",    "SpSave",   "btnPrint", "SpExport",
                                 "BlendButton", "SpOptions", "SPWizard", "SpRnd",    "SpRun",
-                                "SpFull",      "SpHelp",    "SpExit"};
+                                "SpFull",      "SpHelp",    "SpExit",   "SpOpen"};
 
 QImage ImageOf(const QPixmap& pixmap) {
   return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
