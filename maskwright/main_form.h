@@ -15,6 +15,7 @@
 #include "maskwright/core/mask_core.h"
 #include "maskwright/core/mask_host.h"
 #include "maskwright/core/placement.h"
+#include "platform/file_association.h"
 #include "platform/ini_file.h"
 #include "platform/recent_files.h"
 
@@ -75,6 +76,8 @@ class TMainForm : public QMainWindow, public TMaskHost {
   void OpsButtonClick();
   void Stop1Click();  // Esc
   void SetColorBright(std::uint32_t objColor, std::uint32_t lightColor);
+  // The ".3ds" association the options dialog tests, makes and removes.
+  static TAssociation Association();
   // Writes "Props" now (once the start is over).
   void SaveSettings();
 

@@ -1,6 +1,7 @@
 // The commands of the main window: enabling, files, render, save, placement, close and resize.
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -18,9 +19,12 @@
 #include "maskwright/file_dialogs.h"
 #include "maskwright/main_form.h"
 #include "maskwright/model_view.h"
+#include "maskwright/ops_form.h"
+#include "maskwright/seqns.h"
 #include "platform/atomic_file.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
+#include "platform/settings_folder.h"
 #include "shared/preview_box.h"
 
 namespace {
@@ -211,9 +215,51 @@ void TMainForm::dropEvent(QDropEvent* event) {
 
 // ---- Dialogs ----
 
-void TMainForm::ExportBMPSequence1Click() { NotAvailable(L("Export animation")); }
+void TMainForm::ExportBMPSequence1Click() {
+  TSeqContext context;
+  context.Core = &core_;
+  context.Host = this;
+  context.Settings = settings_.get();
+  context.CodecStatePath = CodecStatePath();
+  context.SaveDir = QString::fromStdString(props_.SaveDir);
+  context.Hints = props_.Hints;
+  context.RenderMask = [this] { TestButtonClick(); };
+  {
+    TSeqForm form(std::move(context), this);
+    form.exec();
+  }
+  UpdateCommands();
+}
 
-void TMainForm::OpsButtonClick() { NotAvailable(L("Options")); }
+TAssociation TMainForm::Association() {
+  return {"image/x-3ds", "3dsfile.desktop", "Depthsmith", ConfigHome(), DataHome()};
+}
+
+void TMainForm::OpsButtonClick() {
+  TOpsContext context;
+  context.SingleInstance = props_.SingleInstance;
+  context.ObjColor = core_.ObjColor;
+  context.LightColor = core_.LightColor;
+  context.Hints = props_.Hints;
+  context.ProgramPath = QCoreApplication::applicationFilePath().toStdString();
+  context.Association = Association();
+  context.TryColors = [this](std::uint32_t obj, std::uint32_t light) {
+    SetColorBright(obj, light);
+  };
+  context.Localize = [this](const std::string& text) { return Localize(text); };
+  TOpsForm form(std::move(context), this);
+  if (form.exec() == QDialog::Accepted) {
+    props_.SingleInstance = form.SingleInstance();
+    core_.ObjColor = form.ObjColor();
+    core_.LightColor = form.LightColor();
+    props_.ObjColor = static_cast<int>(core_.ObjColor);
+    props_.LightColor = static_cast<int>(core_.LightColor);
+    RenderView();
+  } else {
+    SetColorBright(core_.ObjColor, core_.LightColor);  // undoes the colours tried
+  }
+  SaveSettings();
+}
 
 void TMainForm::SetColorBright(std::uint32_t objColor, std::uint32_t lightColor) {
   if (::SetColorBright(core_.View, objColor, lightColor)) RenderView();
