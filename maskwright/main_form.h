@@ -3,6 +3,7 @@
 // preview, the placement arrows and the mask size; it owns "Depthsmith.cfg" (each setting written
 // as it changes), the recent-file list and the busy state, and hosts the mask core (status panels,
 // progress, message pump, the view).
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
@@ -160,6 +161,7 @@ class TMainForm : public QMainWindow, public TMaskHost {
   QAction* FormHelp = nullptr;
 
   TMousePoint lastMouse_;
+  QElapsedTimer pumpClock_;
   bool busy_ = false;
   bool closing_ = false;
   bool started_ = false;

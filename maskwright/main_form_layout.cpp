@@ -26,6 +26,7 @@ namespace {
 constexpr int kPanelWidth = 150;
 constexpr int kControlPanelHeight = 58;
 constexpr int kSplitterWidth = 4;
+constexpr qint64 kPumpInterval = 20;  // milliseconds
 
 // Thrown by the message pump when a close asked the running work to stop; caught by the command
 // that started the work.
@@ -167,8 +168,13 @@ void TMainForm::SetStatusText(int panel, const std::string& text) {
 
 void TMainForm::SetProgress(int position) { progressBar_->setValue(std::clamp(position, 0, 100)); }
 
+// The core asks for the pump after every face; a pump every few milliseconds keeps the window as
+// responsive and leaves the time to the work (a pump costs far more than a face).
 void TMainForm::ProcessMessages() {
-  QCoreApplication::processEvents();
+  if (!pumpClock_.isValid() || pumpClock_.elapsed() >= kPumpInterval) {
+    QCoreApplication::processEvents();
+    pumpClock_.start();
+  }
   if (stopWork_) throw TWorkStopped{};
 }
 
