@@ -112,6 +112,7 @@ class TMainForm : public QMainWindow, public TMaskHost {
   void ArrowClick(const QString& name, bool next);
   void ViewPressed(QPoint at);
   void ViewMoved(QPoint at, int buttons, bool shift);
+  void ViewWheel(int delta, bool overView);
   bool RefuseWhileBusy();
   void Open3DSFile(const std::string& name);
   void NotAvailable(const QString& command);

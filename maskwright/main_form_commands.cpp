@@ -192,11 +192,17 @@ void TMainForm::ViewMoved(QPoint at, int buttons, bool shift) {
   DXDrawMouseMove(core_, *this, lastMouse_, {at.x(), at.y()}, buttons, shift);
 }
 
+void TMainForm::ViewWheel(int delta, bool overView) {
+  if (!busy_) ApplyStep(core_, *this, WheelStep(delta, overView));
+}
+
+// The view takes its own wheel turns; here come those over the rest of the window, which count
+// only when the pointer is over the view after all (edges included).
 void TMainForm::wheelEvent(QWheelEvent* event) {
   QWidget* view = view_->Widget();
   const QPoint p = view->mapFromGlobal(event->globalPosition().toPoint());
-  const bool over = PointOverView({p.x(), p.y()}, 0, 0, view->width() - 1, view->height() - 1, 0);
-  if (!busy_) ApplyStep(core_, *this, WheelStep(event->angleDelta().y(), over));
+  ViewWheel(event->angleDelta().y(),
+            PointOverView({p.x(), p.y()}, 0, 0, view->width() - 1, view->height() - 1, 0));
   event->accept();
 }
 

@@ -44,6 +44,7 @@ void TMainForm::createWorkArea() {
   TViewCallbacks callbacks;
   callbacks.Pressed = [this](QPoint at) { ViewPressed(at); };
   callbacks.Moved = [this](QPoint at, int buttons, bool shift) { ViewMoved(at, buttons, shift); };
+  callbacks.Wheel = [this](int delta) { ViewWheel(delta, true); };
   view_ = CreateModelView(core_.View, std::move(callbacks), splitter_);
   view_->Widget()->setMinimumWidth(kMinViewWidth);
   SetHint(view_->Widget(), "Imported 3D model");

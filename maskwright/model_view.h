@@ -5,6 +5,7 @@
 // report mouse presses and moves to the main window, which turns them into placement steps.
 #include <QMouseEvent>
 #include <QString>
+#include <QWheelEvent>
 #include <QWidget>
 #include <functional>
 
@@ -14,6 +15,8 @@ struct TViewCallbacks {
   std::function<void(QPoint)> Pressed;
   // Position, held buttons (TMouseButton bits) and whether Shift is down.
   std::function<void(QPoint, int, bool)> Moved;
+  // A wheel turn over the view (its angle delta).
+  std::function<void(int)> Wheel;
 };
 
 class TModelView {
@@ -53,6 +56,11 @@ class TViewInput : public TBase {
     if (callbacks_.Moved)
       callbacks_.Moved(event->position().toPoint(), MouseButtonBits(event->buttons()),
                        event->modifiers().testFlag(Qt::ShiftModifier));
+  }
+  void wheelEvent(QWheelEvent* event) override {
+    if (!callbacks_.Wheel) return event->ignore();
+    callbacks_.Wheel(event->angleDelta().y());
+    event->accept();
   }
 
  private:
