@@ -35,9 +35,7 @@ QString TSeqForm::DefaultChooseOutput(bool avi) {
     choice.Filter = L("BitMap Files|*.bmp");
     choice.InitialDir = context_.SaveDir;
   }
-  const QString file = ChooseSaveFile(this, choice);
-  if (avi && !file.isEmpty()) aviFileName_ = file;
-  return file;
+  return ChooseSaveFile(this, choice);
 }
 
 void TSeqForm::SetExporting(bool on) {
@@ -77,10 +75,12 @@ void TSeqForm::NextButtonClick() {
     SetExporting(false);
     return;
   }
-  if (avi)
+  if (avi) {
+    aviFileName_ = file;  // the AVI dialog's file name, whose folder is kept
     ExportAvi(file);
-  else
+  } else {
     ExportBmp(file);
+  }
 }
 
 void TSeqForm::ExportBmp(const QString& file) {

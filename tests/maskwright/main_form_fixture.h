@@ -15,6 +15,25 @@
 #include "../support/temp_dir.h"
 #include "maskwright/main_form.h"
 
+// Runs `act` on the next modal window of the class once it is up; gives up after ten seconds.
+inline void WhenModal(const char* className, std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, act, className, waited] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->inherits(className)) {
+      if (++*waited < 1000) return;
+      ADD_FAILURE() << "no " << className << " came up";
+      modal = nullptr;
+    }
+    timer->stop();
+    timer->deleteLater();
+    if (modal) act(modal);
+  });
+  timer->start();
+}
+
 class MaskwrightWindowTest : public testsupport::TTempDirTest {
  protected:
   void SetUp() override {
@@ -51,25 +70,6 @@ class MaskwrightWindowTest : public testsupport::TTempDirTest {
     T* found = form_->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
-  }
-
-  // Runs `act` on the next modal window of the class once it is up; gives up after ten seconds.
-  static void WhenModal(const char* className, std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, className, waited] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || !modal->inherits(className)) {
-        if (++*waited < 1000) return;
-        ADD_FAILURE() << "no " << className << " came up";
-        modal = nullptr;
-      }
-      timer->stop();
-      timer->deleteLater();
-      if (modal) act(modal);
-    });
-    timer->start();
   }
 
   std::unique_ptr<TMainForm> form_;
