@@ -79,7 +79,6 @@ class TMainForm : public QMainWindow, public TRenderHost {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
@@ -103,7 +102,6 @@ class TMainForm : public QMainWindow, public TRenderHost {
   QString ChoosePicture(const char* title, const char* filter, const std::string& folder);
   void RunReloadPix(bool reloadMask);
   void NotAvailable(const QString& command);
-  void PositionProgressBar();
   void EnterFullScreen(bool directX);
   void LeaveFullScreen();
   void SetPreviewBackground(const QColor& color);

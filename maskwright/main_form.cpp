@@ -15,13 +15,7 @@
 #include "maskwright/model_view.h"
 #include "platform/atomic_file.h"
 #include "platform/settings_folder.h"
-#include "shared/tool_glyphs.h"
-
-namespace {
-
-constexpr int kSplitterWidth = 4;
-
-}  // namespace
+#include "shared/window_parts.h"
 
 TMainForm::TMainForm(const QString& programDir, QWidget* parent)
     : QMainWindow(parent), programDir_(QDir(programDir).absolutePath()) {
@@ -77,7 +71,8 @@ void TMainForm::ShowAtPlacement() {
                       screenArea.intersects(normal) && normal.width() <= 100000 &&
                       normal.height() <= 100000;
   setGeometry(usable ? normal : QRect(325, 191, 675, 505).intersected(screenArea));
-  splitter_->setSizes({std::max(width() - props_.Splitter - kSplitterWidth, 0), props_.Splitter});
+  splitter_->setSizes(
+      {std::max(width() - props_.Splitter - splitter_->handleWidth(), 0), props_.Splitter});
   if (props_.WindowState == kStateMaximized) {
     // Without a window manager "maximised" means nothing; fill the screen by hand too.
     if (screen()) setGeometry(screenArea);
@@ -163,29 +158,14 @@ void TMainForm::createMenus() {
 }
 
 QToolButton* TMainForm::NewButton(const char* name, const char* hint, QAction* command) {
-  auto* button = new QToolButton(toolBar_);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoRaise(true);
-  button->setFixedSize(23, 22);
-  button->setIcon(ToolGlyph(button->objectName()));
-  button->setIconSize(QSize(16, 16));
-  button->setFocusPolicy(Qt::NoFocus);
+  QToolButton* button = NewToolButton(toolBar_, name, command);
   SetHint(button, hint);
   buttons_[name] = button;
-  // The button has its own enabling; it runs the entry's handler whatever the entry's state.
-  connect(button, &QToolButton::clicked, command, [command] { emit command->triggered(false); });
-  toolBar_->addWidget(button);
   return button;
 }
 
 void TMainForm::createToolBar() {
-  toolBar_ = new QToolBar(this);
-  toolBar_->setObjectName(QStringLiteral("ToolBar"));
-  toolBar_->setMovable(false);
-  toolBar_->setFloatable(false);
-  toolBar_->setFixedHeight(28);
-  toolBar_->toggleViewAction()->setVisible(false);  // the View menu decides, nothing else
-  addToolBar(Qt::TopToolBarArea, toolBar_);
+  toolBar_ = NewToolBar(this);
   NewButton("SpOpen", "Open 3d model file", Open1);
   NewButton("SpSave", "Save depth mask", Save1);
   NewButton("SpExport", "Export animation", ExportBMPSequence1);

@@ -89,7 +89,6 @@ class TMainForm : public QMainWindow, public TMaskHost {
   void wheelEvent(QWheelEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
@@ -107,7 +106,6 @@ class TMainForm : public QMainWindow, public TMaskHost {
   void ApplyHints();
   void UpdateCommands();
   void RebuildRecentMenu();
-  void PositionProgressBar();
   void FormResize();
   void ArrowClick(const QString& name, bool next);
   void ViewPressed(QPoint at);

@@ -26,6 +26,7 @@
 #include "platform/errors.h"
 #include "platform/settings_folder.h"
 #include "shared/preview_box.h"
+#include "shared/window_parts.h"
 
 namespace {
 
@@ -59,21 +60,8 @@ void TMainForm::UpdateCommands() {
 // ---- Files ----
 
 void TMainForm::RebuildRecentMenu() {
-  for (QAction* action : fileMenu_->actions())
-    if (action->objectName().startsWith(QLatin1String(kRecentPrefix))) {
-      removeAction(action);
-      delete action;
-    }
-  int index = 0;
-  for (const std::string& path : recent_.Items()) {
-    QString caption = QString::fromStdString(TRecentFiles::Caption(path));
-    caption.replace(QLatin1Char('&'), QLatin1String("&&"));  // no access keys in file names
-    auto* action = fileMenu_->addAction(caption);
-    action->setObjectName(QLatin1String(kRecentPrefix) + QString::number(index++));
-    action->setData(QString::fromStdString(path));
-    connect(action, &QAction::triggered, this,
-            [this, path = QString::fromStdString(path)] { MRUClick(path); });
-  }
+  ::RebuildRecentMenu(this, fileMenu_, recent_, QLatin1String(kRecentPrefix),
+                      [this](const QString& path) { MRUClick(path); });
   recentSeparator_->setVisible(!recent_.Items().empty());
 }
 

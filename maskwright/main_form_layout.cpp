@@ -20,6 +20,7 @@
 #include "maskwright/model_view.h"
 #include "maskwright/up_down.h"
 #include "shared/preview_box.h"
+#include "shared/window_parts.h"
 
 namespace {
 
@@ -128,37 +129,12 @@ QWidget* TMainForm::createControlPanel() {
 }
 
 void TMainForm::createStatusBar() {
-  QStatusBar* bar = statusBar();
-  bar->setObjectName(QStringLiteral("StatusBar"));
-  for (int i = 0; i < 3; ++i) {
-    statusPanels_[i] = new QLabel(bar);
-    statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    statusPanels_[i]->setFixedWidth(kPanelWidth);
-    statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    bar->addWidget(statusPanels_[i]);
-  }
+  const int widths[3] = {kPanelWidth, kPanelWidth, kPanelWidth};
+  auto* panels = new TStatusPanels(statusBar(), widths);
+  for (int i = 0; i < 3; ++i) statusPanels_[i] = panels->Panel(i);
   statusPanels_[2]->setMinimumWidth(kPanelWidth);
   statusPanels_[2]->setMaximumWidth(QWIDGETSIZE_MAX);  // long messages stay readable
-  progressBar_ = new QProgressBar(bar);
-  progressBar_->setObjectName(QStringLiteral("ProgressBar"));
-  progressBar_->setRange(0, 100);
-  progressBar_->setValue(0);
-  progressBar_->setTextVisible(false);
-  bar->installEventFilter(this);
-  PositionProgressBar();
-}
-
-// Over panel 1: 153 pixels from the left, 3 from the top, 146 wide, the bar's height less 3.
-void TMainForm::PositionProgressBar() {
-  progressBar_->setGeometry(kPanelWidth + 3, 3, kPanelWidth - 4,
-                            std::max(1, statusBar()->height() - 3));
-  progressBar_->raise();
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == statusBar() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-    PositionProgressBar();
-  return QMainWindow::eventFilter(watched, event);
+  progressBar_ = panels->Progress();
 }
 
 // ---- Host of the mask core ----
