@@ -27,7 +27,7 @@ namespace {
 constexpr int kPanelWidth = 150;
 constexpr int kControlPanelHeight = 58;
 constexpr int kSplitterWidth = 4;
-constexpr qint64 kPumpInterval = 20;  // milliseconds
+constexpr qint64 kPumpInterval = 50;  // milliseconds: 20 redraws a second
 
 // Thrown by the message pump when a close asked the running work to stop; caught by the command
 // that started the work.
