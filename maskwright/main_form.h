@@ -164,6 +164,8 @@ class TMainForm : public QMainWindow, public TMaskHost {
   bool busy_ = false;
   bool closing_ = false;
   bool started_ = false;
-  bool stopWork_ = false;  // a close came while busy: the work ends at its next message pump
+  // A close came while busy: the work ends at its next message pump, then the window closes.
+  bool stopWork_ = false;
+  bool closeAfterWork_ = false;
   bool settingsErrorReported_ = false;
 };

@@ -152,7 +152,10 @@ void TMainForm::ProcessMessages() {
     QCoreApplication::processEvents();
     pumpClock_.start();
   }
-  if (stopWork_) throw TWorkStopped{};
+  if (stopWork_) {
+    stopWork_ = false;  // one stop for the one piece of work the close interrupts
+    throw TWorkStopped{};
+  }
 }
 
 void TMainForm::SetCaption(const std::string& caption) {
@@ -197,5 +200,8 @@ void TMainForm::RunWork(const std::function<void()>& work) {
   } catch (const TWorkStopped&) {
     SetBusy(false);
   }
-  if (stopWork_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  if (closeAfterWork_) {
+    closeAfterWork_ = stopWork_ = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
 }

@@ -63,7 +63,7 @@ void TMainForm::FormResize() {
 // A close while a load or render runs stops that work first; the window closes when it has.
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (busy_) {
-    stopWork_ = true;
+    stopWork_ = closeAfterWork_ = true;
     core_.CancelRequested = true;
     event->ignore();
     return;

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "main_form_fixture.h"
 #include "maskwright/core/main_window_rules.h"
@@ -142,15 +143,24 @@ TEST_F(MainFormTest, CommandLineNamesAPathWithBlanks) {
   EXPECT_EQ(message, QStringLiteral("Unsupported input file type"));
 }
 
-TEST_F(MainFormTest, CloseDuringARenderStopsItFirst) {
-  TMainForm& form = OpenShown();
-  form.OpenModel(Model("torus.3ds"));
-  QTimer::singleShot(0, &form, [&form] { form.close(); });
-  form.TestButtonClick();
-  EXPECT_FALSE(form.Busy());
-  QTest::qWait(50);
-  EXPECT_FALSE(form.isVisible()) << "the close came back once the render had stopped";
-  EXPECT_EQ(TIniFile(Cfg()).ReadString("Recent", "Item_0", ""), Path("torus.3ds"));
+TEST_F(MainFormTest, CloseDuringALoadOrRenderStopsItFirst) {
+  const QString other = Model("pyramid.3ds");
+  const std::function<void(TMainForm&)> works[] = {
+      [](TMainForm& form) { form.TestButtonClick(); },
+      [other](TMainForm& form) { form.MRUClick(other); },
+  };
+  for (const auto& work : works) {
+    TMainForm& form = OpenShown();
+    form.OpenModel(Model("torus.3ds"));
+    QTimer::singleShot(0, &form, [&form] { form.close(); });
+    work(form);
+    EXPECT_FALSE(form.Busy());
+    EXPECT_TRUE(form.isVisible()) << "the close waits for the work to end";
+    QTest::qWait(50);
+    EXPECT_FALSE(form.isVisible()) << "the close came back once the work had stopped";
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Depthsmith 1.55 : torus.3ds"));
+    EXPECT_EQ(TIniFile(Cfg()).ReadString("Recent", "Item_0", ""), Path("torus.3ds"));
+  }
 }
 
 TEST_F(MainFormTest, WheelMovesTheModelOnlyOverTheView) {
