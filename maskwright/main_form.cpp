@@ -110,6 +110,10 @@ void TMainForm::createActions() {
   About1 = NewAction("About1", "&About", Qt::CTRL | Qt::Key_A);
   Stop1 = NewAction("Stop1", "Stop", Qt::Key_Escape);    // never shown; Esc in the window
   FormHelp = NewAction("FormHelp", "Help", Qt::Key_F1);  // never shown; F1 in the window
+  connectActions();
+}
+
+void TMainForm::connectActions() {
   connect(Open1, &QAction::triggered, this, &TMainForm::DXDrawClick);
   connect(Save1, &QAction::triggered, this, &TMainForm::Save1Click);
   connect(ExportBMPSequence1, &QAction::triggered, this, &TMainForm::ExportBMPSequence1Click);

@@ -94,6 +94,7 @@ class TMainForm : public QMainWindow, public TMaskHost {
   void FormCreate();
   void ApplyProps();
   void createActions();
+  void connectActions();
   void createMenus();
   void createToolBar();
   void createWorkArea();

@@ -195,6 +195,7 @@ QString TMainForm::L(const char* text) { return QString::fromStdString(Localize(
 // Runs one piece of work that pumps messages; a close that came meanwhile ends it at the next
 // pump, and the window closes once the work is gone.
 void TMainForm::RunWork(const std::function<void()>& work) {
+  pumpClock_.invalidate();  // the first pump of each piece of work runs at once
   try {
     work();
   } catch (const TWorkStopped&) {

@@ -39,14 +39,7 @@ QString TOpsForm::L(const char* text) const {
   return QString::fromStdString(context_.Localize ? context_.Localize(text) : text);
 }
 
-void TOpsForm::BuildControls() {
-  auto* layout = new QVBoxLayout(this);
-  Associate = new QCheckBox(L("Associate 3DS files with Depthsmith"), this);
-  Associate->setObjectName(QStringLiteral("Associate"));
-  SingleBox = new QCheckBox(L("Allow single instance of Depthsmith"), this);
-  SingleBox->setObjectName(QStringLiteral("SingleBox"));
-  layout->addWidget(Associate);
-  layout->addWidget(SingleBox);
+QLayout* TOpsForm::BuildColorGroups() {
   const struct {
     TColorShape** shape;
     bool object;
@@ -75,13 +68,10 @@ void TOpsForm::BuildControls() {
     *g.shape = shape;
     colours->addWidget(group);
   }
-  layout->addLayout(colours);
-  if (context_.Hints) {
-    Associate->setToolTip(
-        L("Set or remove file associations of\r\n3ds with Depthsmith").remove('\r'));
-    SingleBox->setToolTip(
-        L("Allow only one or several instances\r\nof Depthsmith simultaneously").remove('\r'));
-  }
+  return colours;
+}
+
+QWidget* TOpsForm::BuildButtons() {
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* apply = buttons->addButton(L("&Apply"), QDialogButtonBox::AcceptRole);
   apply->setObjectName(QStringLiteral("ApplyButton"));
@@ -90,7 +80,6 @@ void TOpsForm::BuildControls() {
   cancel->setObjectName(QStringLiteral("CancelButton"));
   connect(apply, &QPushButton::clicked, this, &TOpsForm::ApplyClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  layout->addWidget(buttons);
   auto* help = new QAction(this);
   help->setShortcut(Qt::Key_F1);
   addAction(help);
@@ -99,6 +88,25 @@ void TOpsForm::BuildControls() {
         this, windowTitle(),
         L("Help") + QStringLiteral(": ") + L("not available in this version."));
   });
+  return buttons;
+}
+
+void TOpsForm::BuildControls() {
+  auto* layout = new QVBoxLayout(this);
+  Associate = new QCheckBox(L("Associate 3DS files with Depthsmith"), this);
+  Associate->setObjectName(QStringLiteral("Associate"));
+  SingleBox = new QCheckBox(L("Allow single instance of Depthsmith"), this);
+  SingleBox->setObjectName(QStringLiteral("SingleBox"));
+  if (context_.Hints) {
+    Associate->setToolTip(
+        L("Set or remove file associations of\r\n3ds with Depthsmith").remove('\r'));
+    SingleBox->setToolTip(
+        L("Allow only one or several instances\r\nof Depthsmith simultaneously").remove('\r'));
+  }
+  layout->addWidget(Associate);
+  layout->addWidget(SingleBox);
+  layout->addLayout(BuildColorGroups());
+  layout->addWidget(BuildButtons());
 }
 
 void TOpsForm::ChooseColor(bool object) {

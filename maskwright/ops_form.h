@@ -10,6 +10,7 @@
 #include "platform/file_association.h"
 
 class QCheckBox;
+class QLayout;
 class TColorShape;
 
 struct TOpsContext {
@@ -37,6 +38,8 @@ class TOpsForm : public QDialog {
 
  private:
   void BuildControls();
+  QLayout* BuildColorGroups();
+  QWidget* BuildButtons();
   void ChooseColor(bool object);
   void ApplyClick();
   QString L(const char* text) const;

@@ -119,44 +119,38 @@ QWidget* TSeqForm::BuildScalingGroup() {
   return group;
 }
 
-void TSeqForm::BuildControls() {
-  controls_ = new QWidget(this);
-  auto* grid = new QGridLayout(controls_);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->addWidget(BuildRotationGroup(), 0, 0);
-  auto* modeBox = new QGroupBox(L("Export Mode"), controls_);
-  modeBox->setObjectName(QStringLiteral("ExportRadioGroup"));
-  SetHint(modeBox, "Export mode");
-  auto* modeLayout = new QVBoxLayout(modeBox);
-  ExportRadioGroup = new QButtonGroup(modeBox);
+QWidget* TSeqForm::BuildModeGroup() {
+  auto* group = new QGroupBox(L("Export Mode"), controls_);
+  group->setObjectName(QStringLiteral("ExportRadioGroup"));
+  SetHint(group, "Export mode");
+  auto* layout = new QVBoxLayout(group);
+  ExportRadioGroup = new QButtonGroup(group);
   const char* modes[2] = {"In BMP sequence", "In AVI file"};
   for (int i = 0; i < 2; ++i) {
-    auto* radio = new QRadioButton(L(modes[i]), modeBox);
+    auto* radio = new QRadioButton(L(modes[i]), group);
     radio->setObjectName(i == kExportAvi ? QStringLiteral("AviRadio") : QStringLiteral("BmpRadio"));
     ExportRadioGroup->addButton(radio, i);
-    modeLayout->addWidget(radio);
+    layout->addWidget(radio);
   }
   connect(ExportRadioGroup, &QButtonGroup::idClicked, this, &TSeqForm::ExportRadioGroupClick);
-  grid->addWidget(modeBox, 0, 1);
-  grid->addWidget(BuildAviGroup(), 1, 0);
-  auto* lengthBox = new QWidget(controls_);
-  auto* lengthGrid = new QGridLayout(lengthBox);
-  LengthUpDown = NewSpin(lengthBox, "LengthUpDown", kMinFrames, kMaxFrames);
-  SetHint(LengthUpDown, "The length of AVI file in frames");
-  LengthLabel = new QLabel(lengthBox);
-  LengthLabel->setObjectName(QStringLiteral("LengthLabel"));
-  lengthGrid->addWidget(LengthUpDown, 0, 0);
-  lengthGrid->addWidget(new QLabel(L("Number of frames"), lengthBox), 0, 1);
-  lengthGrid->addWidget(LengthLabel, 1, 0, 1, 2);
-  connect(LengthUpDown, &QSpinBox::valueChanged, this, &TSeqForm::FPSEditChange);
-  grid->addWidget(lengthBox, 1, 1);
-  grid->addWidget(BuildScalingGroup(), 2, 0, 1, 2);
+  return group;
+}
 
-  ProgressBar = new QProgressBar(this);
-  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-  ProgressBar->setTextVisible(false);
-  StatusLabel = new QLabel(this);
-  StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+QWidget* TSeqForm::BuildLengthBox() {
+  auto* box = new QWidget(controls_);
+  auto* grid = new QGridLayout(box);
+  LengthUpDown = NewSpin(box, "LengthUpDown", kMinFrames, kMaxFrames);
+  SetHint(LengthUpDown, "The length of AVI file in frames");
+  LengthLabel = new QLabel(box);
+  LengthLabel->setObjectName(QStringLiteral("LengthLabel"));
+  grid->addWidget(LengthUpDown, 0, 0);
+  grid->addWidget(new QLabel(L("Number of frames"), box), 0, 1);
+  grid->addWidget(LengthLabel, 1, 0, 1, 2);
+  connect(LengthUpDown, &QSpinBox::valueChanged, this, &TSeqForm::FPSEditChange);
+  return box;
+}
+
+QLayout* TSeqForm::BuildButtons() {
   NextButton = new QPushButton(L("&Render"), this);
   NextButton->setObjectName(QStringLiteral("NextButton"));
   SetHint(NextButton, "Export AVI or BMP sequence");
@@ -174,11 +168,28 @@ void TSeqForm::BuildControls() {
   buttons->addWidget(NextButton);
   buttons->addWidget(ExitButton);
   buttons->addWidget(CancelButton);
+  return buttons;
+}
+
+void TSeqForm::BuildControls() {
+  controls_ = new QWidget(this);
+  auto* grid = new QGridLayout(controls_);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(BuildRotationGroup(), 0, 0);
+  grid->addWidget(BuildModeGroup(), 0, 1);
+  grid->addWidget(BuildAviGroup(), 1, 0);
+  grid->addWidget(BuildLengthBox(), 1, 1);
+  grid->addWidget(BuildScalingGroup(), 2, 0, 1, 2);
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setTextVisible(false);
+  StatusLabel = new QLabel(this);
+  StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(controls_);
   layout->addWidget(ProgressBar);
   layout->addWidget(StatusLabel);
-  layout->addLayout(buttons);
+  layout->addLayout(BuildButtons());
 }
 
 void TSeqForm::LoadControls(const TExportSettings& s) {

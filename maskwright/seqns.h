@@ -13,6 +13,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -55,6 +56,9 @@ class TSeqForm : public QDialog {
   QWidget* BuildRotationGroup();
   QWidget* BuildAviGroup();
   QWidget* BuildScalingGroup();
+  QWidget* BuildModeGroup();
+  QWidget* BuildLengthBox();
+  QLayout* BuildButtons();
   void LoadControls(const TExportSettings& s);
   TExportSettings ControlSettings() const;
   QString DefaultChooseOutput(bool avi);
