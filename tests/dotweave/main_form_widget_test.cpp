@@ -21,10 +21,10 @@
 #include "../shared/qt_test_app.h"
 #include "../support/temp_dir.h"
 #include "dotweave/main_form.h"
-#include "shared/preview_box.h"
 #include "platform/bmp.h"
 #include "platform/color.h"
 #include "platform/ini_file.h"
+#include "shared/preview_box.h"
 
 namespace {
 
