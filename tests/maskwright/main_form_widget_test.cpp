@@ -163,6 +163,18 @@ TEST_F(MainFormTest, CloseDuringALoadOrRenderStopsItFirst) {
   }
 }
 
+TEST_F(MainFormTest, EscDuringALoadSkipsTheFacesNotYetRead) {
+  TMainForm& form = OpenShown();
+  QTimer::singleShot(0, &form, [this] { Find<QAction>("Stop1")->trigger(); });
+  form.OpenModel(Model("torus.3ds"));
+  EXPECT_TRUE(form.Core().ModelLoaded) << "a load cut short still counts";
+  EXPECT_EQ(form.Core().View.MeshBuilder->Triangles().size(), 0u)
+      << "the interrupted list adds nothing";
+  EXPECT_EQ(Status(form, 0), QStringLiteral("2304 faces imported"));
+  EXPECT_FALSE(form.Core().CancelRequested);
+  EXPECT_EQ(Find<QAction>("Stop1")->shortcut(), QKeySequence(Qt::Key_Escape));
+}
+
 TEST_F(MainFormTest, WheelMovesTheModelOnlyOverTheView) {
   TMainForm& form = OpenShown();
   form.OpenModel(Model("torus.3ds"));
