@@ -1,5 +1,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "platform/file_association.h"
 #include "platform/ini_file.h"
 #include "shared/avi_video.h"
+#include "shared/compress_options.h"
 
 namespace {
 
@@ -189,6 +191,27 @@ TEST_F(ExportDialogTest, AviThatCannotBeMadeReportsTheFirstFrame) {
   });
   EXPECT_TRUE(status.startsWith(QStringLiteral("Error writing rendered frame: ")))
       << status.toStdString();
+}
+
+TEST_F(ExportDialogTest, CompressionChoiceShowsInTheCodecLabelAndIsKept) {
+  TMainForm& form = OpenShown();
+  form.OpenModel(Model("torus.3ds"));
+  QString label;
+  RunExport(form, [&](TSeqForm* seq) {
+    WhenModal("TCompressionDialog", [](QWidget* dialog) {
+      auto* codecs = Child<QComboBox>(dialog, "CodecBox");
+      for (int i = 0; i < codecs->count(); ++i)
+        if (codecs->itemData(i).toUInt() == MakeFourCC('F', 'F', 'V', '1'))
+          codecs->setCurrentIndex(i);
+      Child<QPushButton>(dialog, "OKButton")->click();
+    });
+    Child<QPushButton>(seq, "CompressButton")->click();
+    label = Child<QLabel>(seq, "CodecLabel")->text();
+  });
+  EXPECT_TRUE(label.startsWith(QStringLiteral("FFV1"))) << label.toStdString();
+  EXPECT_EQ(TIniFile(Cfg()).ReadInteger("Video", "fccHandler", 0),
+            static_cast<int>(MakeFourCC('F', 'F', 'V', '1')));
+  EXPECT_TRUE(fs::exists(Path("comprd2.dat")));
 }
 
 TEST_F(ExportDialogTest, ModeEnablesTheAviControlsAndSettingsComeBack) {
