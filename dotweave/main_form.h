@@ -81,7 +81,6 @@ class TMainForm : public QMainWindow, public TRenderHost {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
@@ -106,7 +105,6 @@ class TMainForm : public QMainWindow, public TRenderHost {
   bool RunReloadPix(bool reloadMask);
   void ShowOutputState();
   void NotAvailable(const QString& command);
-  void PositionProgressBar();
   void EnterFullScreen(bool directX);
   void LeaveFullScreen();
   void SetPreviewBackground(const QColor& color);

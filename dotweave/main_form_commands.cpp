@@ -10,13 +10,14 @@
 
 #include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
-#include "dotweave/preview_box.h"
 #include "engine/fit_mask.h"
 #include "engine/pipeline.h"
 #include "engine/renderer.h"
 #include "platform/atomic_file.h"
 #include "platform/picture_file.h"
 #include "shared/media_dialogs.h"
+#include "shared/preview_box.h"
+#include "shared/window_parts.h"
 
 namespace {
 
@@ -122,23 +123,8 @@ void TMainForm::SetPreviewBackground(const QColor& color) {
 
 void TMainForm::RebuildRecentMenu(QMenu* menu, const TRecentFiles& list, const char* prefix,
                                   void (TMainForm::*handler)(const QString&)) {
-  for (QAction* action : menu->actions())
-    if (action->objectName().startsWith(QLatin1String(prefix))) {
-      removeAction(action);
-      delete action;
-    }
-  int index = 0;
-  for (const std::string& path : list.Items()) {
-    QString caption = QString::fromStdString(TRecentFiles::Caption(path));
-    caption.replace(QLatin1Char('&'), QLatin1String("&&"));  // no access keys in file names
-    auto* action = menu->addAction(caption);
-    action->setObjectName(QLatin1String(prefix) + QString::number(index++));
-    action->setData(QString::fromStdString(path));
-    action->setEnabled(menu->menuAction()->isEnabled());
-    addAction(action);
-    connect(action, &QAction::triggered, this,
-            [this, handler, path = QString::fromStdString(path)] { (this->*handler)(path); });
-  }
+  ::RebuildRecentMenu(this, menu, list, QLatin1String(prefix),
+                      [this, handler](const QString& path) { (this->*handler)(path); });
 }
 
 // The open dialog of masks and textures; an empty name when the user cancels.
