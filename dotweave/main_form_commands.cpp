@@ -170,10 +170,20 @@ void TMainForm::OpenMaskBitMap1Click() {
 void TMainForm::OpenMask(const QString& path) {
   engine_.Params.MaskFileName = path.toStdString();
   RunReloadPix(true);
+  RememberMask(path);
+  UpdateCommands();
+}
+
+void TMainForm::RememberMask(const QString& path) {
   recentMasks_.Add(path.toStdString());
   RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::MRU1Click);
   options_.MaskDir = FolderOf(path).toStdString();
-  UpdateCommands();
+}
+
+QString TMainForm::ChooseMaskFile() {
+  const QString path = ChoosePicture("Open depth mask file", kMaskFilter, options_.MaskDir);
+  if (!path.isEmpty()) RememberMask(path);
+  return path;
 }
 
 void TMainForm::OpenPalleteBitMap1Click() {
@@ -185,10 +195,20 @@ void TMainForm::OpenPalleteBitMap1Click() {
 void TMainForm::OpenTexture(const QString& path) {
   engine_.Params.FonFileName = path.toStdString();
   if (!engine_.Params.Randm) RunReloadPix(true);
+  RememberTexture(path);
+  UpdateCommands();
+}
+
+void TMainForm::RememberTexture(const QString& path) {
   recentTextures_.Add(path.toStdString());
   RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::MRU2Click);
   options_.FonDir = FolderOf(path).toStdString();
-  UpdateCommands();
+}
+
+QString TMainForm::ChooseTextureFile() {
+  const QString path = ChoosePicture("Open texture image file", kTextureFilter, options_.FonDir);
+  if (!path.isEmpty()) RememberTexture(path);
+  return path;
 }
 
 void TMainForm::MRU1Click(const QString& path) {
