@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
@@ -22,6 +23,34 @@
 namespace {
 
 constexpr QSize kPreviewBox(269, 205);
+
+// The framed area above the horizontal and left of the vertical bar: a cross where the centre is.
+class TCenterMark : public QFrame {
+ public:
+  TCenterMark(const QSlider* hor, const QSlider* vert) : hor_(hor), vert_(vert) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setFixedSize(120, 90);
+    connect(hor, &QSlider::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(vert, &QSlider::valueChanged, this, qOverload<>(&QWidget::update));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    const int x = area.left() + area.width() * hor_->value() / 100;
+    const int y = area.top() + area.height() * vert_->value() / 100;
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawLine(x, area.top(), x, area.bottom());
+    painter.drawLine(area.left(), y, area.right(), y);
+    painter.drawEllipse(QPoint(x, y), 4, 4);
+  }
+
+ private:
+  const QSlider* hor_;
+  const QSlider* vert_;
+};
 
 QSlider* NewBar(const char* name, Qt::Orientation orientation) {
   auto* bar = Named(new QSlider(orientation), name);
@@ -57,9 +86,9 @@ QWidget* TBlendForm::BuildCenterArea() {
   VertBar->setInvertedAppearance(true);  // 0 at the top, as the picture's rows
   VertBar->setInvertedControls(true);
   auto* grid = new QGridLayout(area);
-  grid->addWidget(HorBar, 0, 0);
-  grid->addWidget(VertBar, 0, 1, 2, 1);
-  grid->setRowStretch(1, 1);
+  grid->addWidget(new TCenterMark(HorBar, VertBar), 0, 0);
+  grid->addWidget(VertBar, 0, 1);
+  grid->addWidget(HorBar, 1, 0);
   return area;
 }
 
@@ -111,8 +140,10 @@ void TBlendForm::LayOut() {
   auto* left = new QVBoxLayout;
   left->addWidget(panel);
   left->addLayout(color);
+  left->addSpacing(8);
   left->addWidget(NewLabel(host_.Text("Effect volume"), Parametr));
   left->addWidget(Parametr);
+  left->addStretch();
   auto* right = new QVBoxLayout;
   right->addWidget(Mode);
   right->addWidget(BuildCenterArea());

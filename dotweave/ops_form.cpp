@@ -32,6 +32,7 @@ QWidget* TOpsForm::BuildSpins() {
   auto* box = new QWidget;
   auto* form = new QFormLayout(box);
   form->setContentsMargins(0, 0, 0, 0);
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   c_.Period = NewSpin("m_edBase", "m_udBase", kMinPeriod, kMaxPeriod);
   c_.Auto = Named(new QCheckBox(host_.Text("Auto")), "m_cbAuto");
   AutoButton = Named(new QPushButton(host_.Text("&Restore Defaults")), "AutoButton");

@@ -78,7 +78,7 @@ QVBoxLayout* TWizardForm::NewPage(int page, const char* text) {
   auto* left = new QVBoxLayout;
   left->addWidget(label);
   auto* row = new QHBoxLayout(widget);
-  row->addLayout(left);
+  row->addLayout(left, 1);
   row->addWidget(picture, 0, Qt::AlignTop);
   Notebook->insertWidget(page, widget);
   return left;
