@@ -81,10 +81,6 @@ TBlendForm::TBlendForm(TDIB& output, TIniFile& settings, TRenderHost& window,
 
 QWidget* TBlendForm::BuildCenterArea() {
   auto* area = Named(new QGroupBox(host_.Text("Blending center position")), "CenterGroup");
-  HorBar = NewBar("HorBar", Qt::Horizontal);
-  VertBar = NewBar("VertBar", Qt::Vertical);
-  VertBar->setInvertedAppearance(true);  // 0 at the top, as the picture's rows
-  VertBar->setInvertedControls(true);
   auto* grid = new QGridLayout(area);
   grid->addWidget(new TCenterMark(HorBar, VertBar), 0, 0);
   grid->addWidget(VertBar, 0, 1);
@@ -107,6 +103,10 @@ void TBlendForm::BuildControls() {
   ColorShape->setCursor(Qt::PointingHandCursor);
   ColorShape->installEventFilter(this);
   ColorButton = Named(new QPushButton(host_.Text("Color")), "ColorButton");
+  HorBar = NewBar("HorBar", Qt::Horizontal);
+  VertBar = NewBar("VertBar", Qt::Vertical);
+  VertBar->setInvertedAppearance(true);  // 0 at the top, as the picture's rows
+  VertBar->setInvertedControls(true);
   Parametr = NewBar("Parametr", Qt::Horizontal);
   ApplyButton = Named(new QPushButton(host_.Text("&Apply")), "ApplyButton");
   CancelButton = Named(new QPushButton(host_.Text("&Cancel")), "CancelButton");
