@@ -76,7 +76,7 @@ QVBoxLayout* TWizardForm::NewPage(int page, const char* text) {
   picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pictures_.push_back(picture);
   auto* left = new QVBoxLayout;
-  left->addWidget(label);
+  left->addWidget(label, 0, Qt::AlignLeft);
   auto* row = new QHBoxLayout(widget);
   row->addLayout(left, 1);
   row->addWidget(picture, 0, Qt::AlignTop);
