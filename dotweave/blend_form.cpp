@@ -66,10 +66,7 @@ QSlider* NewBar(const char* name, Qt::Orientation orientation) {
 TBlendForm::TBlendForm(TDIB& output, TIniFile& settings, TRenderHost& window,
                        const TDialogHost& host, QWidget* parent)
     : QDialog(parent), output_(output), settings_(settings), window_(window), host_(host) {
-  setObjectName(QStringLiteral("BlendForm"));
-  setWindowTitle(host_.Text("Blending Options"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                 Qt::WindowTitleHint);
+  SetUpDialog(this, "BlendForm", host_.Text("Blending Options"));
   BuildControls();
   LayOut();
   SetHints();

@@ -1,6 +1,8 @@
 #include "dotweave/dialog_parts.h"
 
 #include <QButtonGroup>
+#include <QDialog>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,13 @@
 QString TDialogHost::Text(const char* english) const {
   QString text = Localize ? Localize(english) : QString::fromUtf8(english);
   return text.remove(QLatin1Char('\r'));
+}
+
+void SetUpDialog(QDialog* dialog, const char* name, const QString& caption) {
+  dialog->setObjectName(QString::fromLatin1(name));
+  dialog->setWindowTitle(caption);
+  dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                         Qt::WindowTitleHint);
 }
 
 TRadioGroup::TRadioGroup(const char* name, const QString& caption, const QStringList& items,
@@ -50,6 +59,13 @@ QSpinBox* NewSpin(const char* editName, const char* upDownName, int min, int max
   spin->setWrapping(false);
   spin->findChild<QLineEdit*>()->setObjectName(QString::fromLatin1(editName));
   return spin;
+}
+
+void AddSpinRows(QFormLayout* form, const TDialogHost& host, std::initializer_list<TSpinRow> rows) {
+  for (const TSpinRow& row : rows) {
+    *row.spin = NewSpin(row.editName, row.upDownName, row.min, row.max);
+    form->addRow(NewLabel(host.Text(row.caption), *row.spin), *row.spin);
+  }
 }
 
 QLabel* NewLabel(const QString& caption, QWidget* buddy, QWidget* parent) {

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QSpinBox>
 #include <QStringList>
+#include <initializer_list>
 #include <vector>
 
 class QAbstractButton;
@@ -17,6 +18,9 @@ T* Named(T* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
 }
+
+// Name, caption and the frame of a fixed-size dialog with only a close box.
+void SetUpDialog(class QDialog* dialog, const char* name, const QString& caption);
 
 // A framed group of radio buttons chosen by index; the buttons are named "<group>_<index>".
 class TRadioGroup : public QGroupBox {
@@ -41,6 +45,17 @@ class TRadioGroup : public QGroupBox {
 // wrap.
 QSpinBox* NewSpin(const char* editName, const char* upDownName, int min, int max,
                   QWidget* parent = nullptr);
+
+// One labelled spin field of a form: made, stored in `*spin` and added as a row.
+struct TSpinRow {
+  QSpinBox** spin;
+  const char* editName;
+  const char* upDownName;
+  int min, max;
+  const char* caption;  // English, translated here
+};
+void AddSpinRows(class QFormLayout* form, const TDialogHost& host,
+                 std::initializer_list<TSpinRow> rows);
 
 // A label for a control, with its access key leading there.
 QLabel* NewLabel(const QString& caption, QWidget* buddy, QWidget* parent = nullptr);

@@ -16,10 +16,7 @@
 
 TOpsForm::TOpsForm(TStereoParams& params, const TDialogHost& host, QWidget* parent)
     : QDialog(parent), params_(params), host_(host), colors_(params.Colors) {
-  setObjectName(QStringLiteral("OpsForm"));
-  setWindowTitle(host_.Text("Options"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                 Qt::WindowTitleHint);
+  SetUpDialog(this, "OpsForm", host_.Text("Options"));
   BuildControls();
   LayOut();
   SetHints();
@@ -42,17 +39,13 @@ QWidget* TOpsForm::BuildSpins() {
   period->addStretch();
   period->addWidget(AutoButton);
   form->addRow(NewLabel(host_.Text("Repetition Period (pixels)"), c_.Period), period);
-  c_.Fill = NewSpin("Edit3", "UpDown3", 10, 100);
-  form->addRow(NewLabel(host_.Text("% of Filling Picture with Depth Mask"), c_.Fill), c_.Fill);
-  c_.Depth = NewSpin("Edit5", "DDepth", 1, 100);
-  form->addRow(NewLabel(host_.Text("3D Depth Factor"), c_.Depth), c_.Depth);
-  c_.Oversampling = NewSpin("Edit6", "OverUpDown", 1, kMaxOversampling);
-  form->addRow(NewLabel(host_.Text("Oversampling Value (slices removal)"), c_.Oversampling),
-               c_.Oversampling);
-  c_.Blur = NewSpin("Edit2", "BlurUpDown", 0, 200);
-  form->addRow(NewLabel(host_.Text("Blur Radius (pixels)"), c_.Blur), c_.Blur);
-  c_.JpegQual = NewSpin("Edit4", "JpegQual", 5, 100);
-  form->addRow(NewLabel(host_.Text("JPEG Quality Parameter (%)"), c_.JpegQual), c_.JpegQual);
+  AddSpinRows(form, host_,
+              {{&c_.Fill, "Edit3", "UpDown3", 10, 100, "% of Filling Picture with Depth Mask"},
+               {&c_.Depth, "Edit5", "DDepth", 1, 100, "3D Depth Factor"},
+               {&c_.Oversampling, "Edit6", "OverUpDown", 1, kMaxOversampling,
+                "Oversampling Value (slices removal)"},
+               {&c_.Blur, "Edit2", "BlurUpDown", 0, 200, "Blur Radius (pixels)"},
+               {&c_.JpegQual, "Edit4", "JpegQual", 5, 100, "JPEG Quality Parameter (%)"}});
   return box;
 }
 
@@ -101,15 +94,7 @@ QWidget* TOpsForm::BuildRightColumn() {
   column->addWidget(c_.Stretch);
   column->addWidget(c_.Algorithm);
   column->addWidget(c_.BitRate);
-  c_.Resolution = Named(new QComboBox, "Resolution");
-  AddPresetItems(c_.Resolution);
-  c_.DimensionsLabel =
-      Named(NewLabel(host_.Text("Stereogram Dimensions"), c_.Resolution), "Label4");
-  c_.CustRez = Named(new QCheckBox(host_.Text("Set Dimensions Manually")), "CustRez");
-  c_.Width = NewSpin("WidthEdit", "WidthUpDown", kMinWidth, kMaxWidth);
-  c_.Height = NewSpin("HeightEdit", "HeightUpDown", kMinHeight, kMaxHeight);
-  c_.WidthLabel = NewLabel(host_.Text("Width"), c_.Width);
-  c_.HeightLabel = NewLabel(host_.Text("Height"), c_.Height);
+  c_.MakeSizeControls(host_, "Set Dimensions Manually");
   auto* size = new QGridLayout;
   size->addWidget(c_.DimensionsLabel, 0, 0);
   size->addWidget(c_.Resolution, 0, 1, 1, 3);
@@ -194,17 +179,14 @@ void TOpsForm::FormCreate() {
 }
 
 void TOpsForm::ShowState() {
-  c_.Show(values_);
-  c_.ShowEnabling(SizeEnabling(values_, TFormKind::Options, host_.FullScreen));
+  c_.ShowAll(values_, TFormKind::Options, host_.FullScreen);
   // Pattern rule: the filling methods for textures, the dot settings for random dots.
   c_.Stretch->setEnabled(!values_.Randm);
   DotGroup->setEnabled(values_.Randm);
 }
 
 void TOpsForm::Run(void (*rule)(TFormValues&)) {
-  c_.Read(values_);
-  rule(values_);
-  ShowState();
+  c_.Run(values_, rule, TFormKind::Options, host_.FullScreen);
 }
 
 void TOpsForm::RandClick() {

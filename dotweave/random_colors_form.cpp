@@ -88,10 +88,7 @@ void TColorListBox::dropEvent(QDropEvent* event) {
 
 TRandomColorsForm::TRandomColorsForm(const TDialogHost& host, QWidget* parent)
     : QDialog(parent), host_(host) {
-  setObjectName(QStringLiteral("RandomColorsForm"));
-  setWindowTitle(host_.Text("Random Dots Colors"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                 Qt::WindowTitleHint);
+  SetUpDialog(this, "RandomColorsForm", host_.Text("Random Dots Colors"));
   BuildControls();
   LayOut();
   SetHints();

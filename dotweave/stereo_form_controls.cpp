@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include "dotweave/dialog_host.h"
 #include "dotweave/dialog_parts.h"
 
 namespace {
@@ -33,9 +34,15 @@ void ShowCheck(QCheckBox* box, bool on) {
 
 }  // namespace
 
-void AddPresetItems(QComboBox* list) {
-  list->addItems(
-      {QStringLiteral("640x480"), QStringLiteral("800x600"), QStringLiteral("1024x768")});
+void TStereoFormControls::MakeSizeControls(const TDialogHost& host, const char* customCaption) {
+  Resolution = Named(new QComboBox, "Resolution");
+  Resolution->addItems({host.Text("640x480"), host.Text("800x600"), host.Text("1024x768")});
+  DimensionsLabel = Named(NewLabel(host.Text("Stereogram Dimensions"), Resolution), "Label4");
+  CustRez = Named(new QCheckBox(host.Text(customCaption)), "CustRez");
+  Width = NewSpin("WidthEdit", "WidthUpDown", kMinWidth, kMaxWidth);
+  Height = NewSpin("HeightEdit", "HeightUpDown", kMinHeight, kMaxHeight);
+  WidthLabel = NewLabel(host.Text("Width"), Width);
+  HeightLabel = NewLabel(host.Text("Height"), Height);
 }
 
 void TStereoFormControls::Read(TFormValues& v) const {
@@ -89,6 +96,18 @@ void TStereoFormControls::ShowEnabling(const TSizeEnabling& e) {
   for (QWidget* edit : {static_cast<QWidget*>(Width), static_cast<QWidget*>(Height),
                         static_cast<QWidget*>(WidthLabel), static_cast<QWidget*>(HeightLabel)})
     edit->setEnabled(e.Edits);
+}
+
+void TStereoFormControls::ShowAll(const TFormValues& v, TFormKind kind, bool fullScreen) {
+  Show(v);
+  ShowEnabling(SizeEnabling(v, kind, fullScreen));
+}
+
+void TStereoFormControls::Run(TFormValues& v, void (*rule)(TFormValues&), TFormKind kind,
+                              bool fullScreen) {
+  Read(v);
+  rule(v);
+  ShowAll(v, kind, fullScreen);
 }
 
 void TStereoFormControls::ConnectRules(QObject* context,

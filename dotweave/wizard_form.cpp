@@ -38,10 +38,7 @@ QHBoxLayout* PathRow(QLineEdit* edit, QPushButton* button) {
 
 TWizardForm::TWizardForm(TStereoParams& params, const TDialogHost& host, QWidget* parent)
     : QDialog(parent), params_(params), host_(host), colors_(params.Colors) {
-  setObjectName(QStringLiteral("WizardForm"));
-  setWindowTitle(host_.Text("Stereogram Creation Wizard"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                 Qt::WindowTitleHint);
+  SetUpDialog(this, "WizardForm", host_.Text("Stereogram Creation Wizard"));
   Notebook = Named(new QStackedWidget, "Notebook");
   BuildWelcomePage();
   BuildMaskPage();
@@ -180,15 +177,7 @@ void TWizardForm::BuildSizePage() {
       5,
       "Select necessary stereogram dimensions and pattern repetition period. Repetition period "
       "depends on the stereogram width. You may also calculate repetition period automatically.");
-  c_.Resolution = Named(new QComboBox, "Resolution");
-  AddPresetItems(c_.Resolution);
-  c_.DimensionsLabel =
-      Named(NewLabel(host_.Text("Stereogram Dimensions"), c_.Resolution), "Label4");
-  c_.CustRez = Named(new QCheckBox(host_.Text("Set dimensions manually")), "CustRez");
-  c_.Width = NewSpin("WidthEdit", "WidthUpDown", kMinWidth, kMaxWidth);
-  c_.Height = NewSpin("HeightEdit", "HeightUpDown", kMinHeight, kMaxHeight);
-  c_.WidthLabel = NewLabel(host_.Text("Width"), c_.Width);
-  c_.HeightLabel = NewLabel(host_.Text("Height"), c_.Height);
+  c_.MakeSizeControls(host_, "Set dimensions manually");
   c_.Period = NewSpin("m_edBase", "m_udBase", kMinPeriod, kMaxPeriod);
   c_.Auto = Named(new QCheckBox(host_.Text("Auto")), "m_cbAuto");
   auto* grid = new QGridLayout;
@@ -213,15 +202,12 @@ void TWizardForm::BuildAdvancedPage() {
       "3D depth factor, oversampling value and blur radius. See more about in online "
       "documentation.");
   auto* form = new QFormLayout;
-  c_.Fill = NewSpin("Edit3", "UpDown3", 10, 100);
-  form->addRow(NewLabel(host_.Text("% of filling picture\r\nwith depth mask"), c_.Fill), c_.Fill);
-  c_.Depth = NewSpin("Edit5", "DDepth", 1, 100);
-  form->addRow(NewLabel(host_.Text("3D Depth Factor"), c_.Depth), c_.Depth);
-  c_.Oversampling = NewSpin("Edit6", "OverUpDown", 1, kMaxOversampling);
-  form->addRow(NewLabel(host_.Text("Oversampling Value\r\n(slices removal)"), c_.Oversampling),
-               c_.Oversampling);
-  c_.Blur = NewSpin("Edit2", "BlurUpDown", 0, 200);
-  form->addRow(NewLabel(host_.Text("Blur Radius (pixels)"), c_.Blur), c_.Blur);
+  AddSpinRows(form, host_,
+              {{&c_.Fill, "Edit3", "UpDown3", 10, 100, "% of filling picture\r\nwith depth mask"},
+               {&c_.Depth, "Edit5", "DDepth", 1, 100, "3D Depth Factor"},
+               {&c_.Oversampling, "Edit6", "OverUpDown", 1, kMaxOversampling,
+                "Oversampling Value\r\n(slices removal)"},
+               {&c_.Blur, "Edit2", "BlurUpDown", 0, 200, "Blur Radius (pixels)"}});
   AutoButton = Named(new QPushButton(host_.Text("Restore Defaults")), "AutoButton");
   page->addLayout(form);
   page->addWidget(AutoButton, 0, Qt::AlignLeft);
@@ -281,7 +267,7 @@ void TWizardForm::FormActivate() {
                                                        : QString());
   m_edMaskPath->setText(
       FileExists(params_.MaskFileName) ? QString::fromStdString(params_.MaskFileName) : QString());
-  ShowState();
+  c_.ShowAll(values_, TFormKind::Wizard, host_.FullScreen);
   PageRule();
   LoadPictures();
 }
@@ -328,14 +314,7 @@ void TWizardForm::BackButtonClick() {
 }
 
 void TWizardForm::Run(void (*rule)(TFormValues&)) {
-  c_.Read(values_);
-  rule(values_);
-  ShowState();
-}
-
-void TWizardForm::ShowState() {
-  c_.Show(values_);
-  c_.ShowEnabling(SizeEnabling(values_, TFormKind::Wizard, host_.FullScreen));
+  c_.Run(values_, rule, TFormKind::Wizard, host_.FullScreen);
 }
 
 void TWizardForm::AutoButtonClick() {

@@ -56,7 +56,6 @@ class TWizardForm : public QDialog {
   void PageRule();
   void m_edTexPathChange();
   void Run(void (*rule)(TFormValues&));
-  void ShowState();
   bool Texture() const;
 
   TStereoParams& params_;
