@@ -330,15 +330,15 @@ void TWizardForm::FinishButtonClick() {
   accept();
 }
 
-void TWizardForm::m_btnMaskPathClick() {
-  const QString path = host_.ChooseMask ? host_.ChooseMask() : QString();
-  if (!path.isEmpty()) m_edMaskPath->setText(path);
-  m_edTexPathChange();
-}
+void TWizardForm::m_btnMaskPathClick() { ChooseInto(host_.ChooseMask, m_edMaskPath); }
 
-void TWizardForm::m_btnTexPathClick() {
-  const QString path = host_.ChooseTexture ? host_.ChooseTexture() : QString();
-  if (!path.isEmpty()) m_edTexPath->setText(path);
+void TWizardForm::m_btnTexPathClick() { ChooseInto(host_.ChooseTexture, m_edTexPath); }
+
+void TWizardForm::ChooseInto(const std::function<QString()>& choose, QLineEdit* edit) {
+  const QString path = choose ? choose() : QString();
+  // Without a window manager the keyboard would stay with whoever the open dialog gave it to.
+  activateWindow();
+  if (!path.isEmpty()) edit->setText(path);
   m_edTexPathChange();
 }
 

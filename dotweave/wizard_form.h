@@ -3,6 +3,7 @@
 // direction, pattern, texture or dots, size and period, advanced values). "&Finish" writes the
 // settings; the caller takes the colour list back on OK and renders.
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 #include "dotweave/core/stereo_form_rules.h"
@@ -55,6 +56,7 @@ class TWizardForm : public QDialog {
   void LoadPictures();
   void PageRule();
   void m_edTexPathChange();
+  void ChooseInto(const std::function<QString()>& choose, QLineEdit* edit);
   void Run(void (*rule)(TFormValues&));
   bool Texture() const;
 
