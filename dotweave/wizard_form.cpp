@@ -72,8 +72,12 @@ QVBoxLayout* TWizardForm::NewPage(int page, const char* text) {
   picture->setScaledContents(true);
   picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pictures_.push_back(picture);
+  // Kept to the left by a stretch: an aligned word-wrapped label loses its last line.
+  auto* textRow = new QHBoxLayout;
+  textRow->addWidget(label);
+  textRow->addStretch();
   auto* left = new QVBoxLayout;
-  left->addWidget(label, 0, Qt::AlignLeft);
+  left->addLayout(textRow);
   auto* row = new QHBoxLayout(widget);
   row->addLayout(left, 1);
   row->addWidget(picture, 0, Qt::AlignTop);
