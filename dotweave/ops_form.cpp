@@ -111,15 +111,15 @@ QWidget* TOpsForm::BuildRightColumn() {
 void TOpsForm::BuildControls() {
   CancelButton = Named(new QPushButton(host_.Text("&Cancel")), "CancelButton");
   CloseButton = Named(new QPushButton(host_.Text("&Apply")), "CloseButton");
-  HelpButton = Named(new QPushButton(host_.Text("&Help")), "HelpButton");
+  HelpBtn = Named(new QPushButton(host_.Text("&Help")), "HelpBtn");
   CloseButton->setDefault(true);
   CancelButton->setAutoDefault(false);
-  HelpButton->setAutoDefault(false);
+  HelpBtn->setAutoDefault(false);
   // The topic follows the control that has the focus, so the button must not take it.
-  HelpButton->setFocusPolicy(Qt::NoFocus);
+  HelpBtn->setFocusPolicy(Qt::NoFocus);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(CloseButton, &QPushButton::clicked, this, &TOpsForm::CloseButtonClick);
-  connect(HelpButton, &QPushButton::clicked, this, &TOpsForm::HelpBtnClick);
+  connect(HelpBtn, &QPushButton::clicked, this, &TOpsForm::HelpBtnClick);
 }
 
 void TOpsForm::LayOut() {
@@ -130,7 +130,7 @@ void TOpsForm::LayOut() {
   columns->addLayout(left);
   columns->addWidget(BuildRightColumn());
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(HelpButton);
+  buttons->addWidget(HelpBtn);
   buttons->addStretch();
   buttons->addWidget(CloseButton);
   buttons->addWidget(CancelButton);
@@ -166,7 +166,7 @@ void TOpsForm::SetHints() {
       {c_.CustRez, "Stereogram dimensions"},
       {CancelButton, "Cancel changes"},
       {CloseButton, "Apply changes"},
-      {HelpButton, "Help topic"},
+      {HelpBtn, "Help topic"},
   };
   for (const auto& [widget, hint] : hints) SetHint(widget, host_, hint);
 }

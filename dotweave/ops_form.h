@@ -56,5 +56,5 @@ class TOpsForm : public QDialog {
   QPushButton* AutoButton = nullptr;
   QPushButton* CancelButton = nullptr;
   QPushButton* CloseButton = nullptr;
-  QPushButton* HelpButton = nullptr;
+  QPushButton* HelpBtn = nullptr;
 };

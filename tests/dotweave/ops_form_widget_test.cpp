@@ -42,7 +42,7 @@ TEST_F(OpsFormTest, EveryNamedControlIsThere) {
         "GroupBox1",    "FromFile",     "Rand",         "DotGroup",    "NumDotEdit",
         "NumDotUpDown", "RndDlgBtn",    "StretchGroup", "RenderGroup", "BitRate",
         "Label4",       "Resolution",   "CustRez",      "WidthEdit",   "WidthUpDown",
-        "HeightEdit",   "HeightUpDown", "CancelButton", "CloseButton", "HelpButton"})
+        "HeightEdit",   "HeightUpDown", "CancelButton", "CloseButton", "HelpBtn"})
     EXPECT_NE(form_->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
   EXPECT_EQ(form_->windowTitle(), "Options");
 }
