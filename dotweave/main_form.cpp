@@ -21,6 +21,7 @@
 #include "dotweave/tool_glyphs.h"
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
+#include "shared/app_icon.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TMainForm::~TMainForm() {
 // the stored file names are checked only after the picture is up.
 void TMainForm::FormCreate() {
   animationDialog_ = nullptr;
-  const std::string folder = SettingsFolder(programDir_.toStdString(), "dotweave");
+  const std::string folder = SettingsFolder(programDir_.toStdString(), kDotweaveFolder);
   settings_ = std::make_unique<TIniFile>(folder + "/Dotweave.cfg");
   engine_.Host = this;
   setObjectName(QStringLiteral("MainForm"));
@@ -59,6 +60,7 @@ void TMainForm::FormCreate() {
   createStatusBar();
   LoadSettings();
   setWindowTitle(L(kCaption));
+  setWindowIcon(ProgramIcon(QStringLiteral(":/icons/dotweave.svg")));
   ReportSettingsError(WriteProblem(settings_->FileName()));
 }
 
@@ -67,8 +69,8 @@ void TMainForm::LoadSettings() {
   options_ = LoadWindowOptions(*settings_, programDir_.toStdString());
   recentMasks_.Load(*settings_, "Recent Masks");
   recentTextures_.Load(*settings_, "Recent Textures");
-  RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::MRU1Click);
-  RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::MRU2Click);
+  RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::RecentMaskClick);
+  RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::RecentTextureClick);
   ToolBar1->setChecked(options_.ToolBar);
   StatusBar1->setChecked(options_.StatusBar);
   Showhints1->setChecked(options_.Showhints);
@@ -161,8 +163,9 @@ void TMainForm::createActions() {
   for (QAction* check : {ToolBar1, StatusBar1, Showhints1, UseDirectXmode})
     check->setCheckable(true);
   FullScreen1 = NewAction("FullScreen1", "&Full Screen");
+  // The first one is what the menu shows: "Alt+Enter", the key's name on the keyboard.
   FullScreen1->setShortcuts(
-      {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
+      {QKeySequence(Qt::ALT | Qt::Key_Enter), QKeySequence(Qt::ALT | Qt::Key_Return)});
   N1 = NewAction("N1", "&Help Topics");
   Website1 = NewAction("Website1", "&Web site");
   OnlineHelp1 = NewAction("OnlineHelp1", "O&nline Help");
@@ -172,8 +175,8 @@ void TMainForm::createActions() {
   connect(SaveAs1, &QAction::triggered, this, &TMainForm::SaveAsClick);
   connect(Render1, &QAction::triggered, this, &TMainForm::SpRunClick);
   connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
-  connect(OpenPalleteBitMap1, &QAction::triggered, this, &TMainForm::OpenPalleteBitMap1Click);
-  connect(OpenMaskBitMap1, &QAction::triggered, this, &TMainForm::OpenMaskBitMap1Click);
+  connect(OpenPalleteBitMap1, &QAction::triggered, this, &TMainForm::OpenTextureClick);
+  connect(OpenMaskBitMap1, &QAction::triggered, this, &TMainForm::OpenMaskClick);
   connect(FullScreen1, &QAction::triggered, this, &TMainForm::FullScreen1Click);
   connect(ToolBar1, &QAction::toggled, this, [this](bool on) {
     options_.ToolBar = on;
@@ -288,18 +291,20 @@ void TMainForm::createStatusBar() {
   progressBar_->setValue(0);
   progressBar_->setTextVisible(false);
   bar->installEventFilter(this);
+  statusPanels_[1]->installEventFilter(this);
   PositionProgressBar();
 }
 
-// Over panel 1: 103 pixels from the left, 3 from the top, 146 wide, the bar's height less 3.
+// Exactly over panel 1, wherever the status bar's layout put it.
 void TMainForm::PositionProgressBar() {
-  progressBar_->setGeometry(103, 3, 146, std::max(1, statusBar()->height() - 3));
+  progressBar_->setGeometry(statusPanels_[1]->geometry());
   progressBar_->raise();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == statusBar() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-    PositionProgressBar();
+  const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                     event->type() == QEvent::Show;
+  if (moved && (watched == statusBar() || watched == statusPanels_[1])) PositionProgressBar();
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -29,7 +29,8 @@ class TMainForm : public QMainWindow, public TRenderHost {
  public:
   static constexpr const char* kCaption = "Deepix 1.74";
 
-  // `programDir` is the folder of the program: settings, masks and textures are looked up there.
+  // `programDir` is the folder of the program; the data and settings folders follow from it
+  // (platform/program_folders.h).
   explicit TMainForm(const QString& programDir, QWidget* parent = nullptr);
   ~TMainForm() override;
 
@@ -54,20 +55,21 @@ class TMainForm : public QMainWindow, public TRenderHost {
   const TRecentFiles& RecentTextures() const { return recentTextures_; }
   bool IsFullScreen() const { return fullScreen_; }
   QRect SavedBounds() const { return savedBounds_; }
-  // The file type of the last save dialog (1 BMP, 2 JPEG, 3 PNG) and its file, for the next one.
+  // The file of the last save and its type (1 BMP, 2 JPEG, 3 PNG), for the next save dialog.
   const QString& SaveFileName() const { return saveFileName_; }
+  int SaveFilterIndex() const { return saveFilterIndex_; }
 
   // Commands (menu entries and tool buttons run these).
-  void OpenMaskBitMap1Click();
-  void OpenPalleteBitMap1Click();
+  void OpenMaskClick();
+  void OpenTextureClick();
   void OpenMask(const QString& path);     // what the open dialog's OK does
   void OpenTexture(const QString& path);  // what the open dialog's OK does
-  void MRU1Click(const QString& path);
-  void MRU2Click(const QString& path);
+  void RecentMaskClick(const QString& path);
+  void RecentTextureClick(const QString& path);
   void SpRunClick();
   void SaveAsClick();
-  // What the save dialog's OK does; `filterIndex` 1 BMP, 2 JPEG, 3 PNG. False when nothing was
-  // written.
+  // What the save dialog's OK does; `filterIndex` 1 BMP, 2 JPEG, 3 PNG is the type of a name
+  // without a picture extension (which then gains the type's). False when nothing was written.
   bool SaveImage(const QString& path, int filterIndex);
   void Stop1Click();
   void FullScreen1Click();
@@ -109,14 +111,13 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void ApplyHints();
   void RebuildRecentMenu(QMenu* menu, const TRecentFiles& list, const char* prefix,
                          void (TMainForm::*handler)(const QString&));
-  QString ChoosePicture(const char* title, const char* filter, const std::string& folder);
+  QString ChoosePicture(const char* title, const std::string& folder);
   // The wizard's "..." buttons: the open dialog, then the recent list and the folder; no render.
   QString ChooseMaskFile();
   QString ChooseTextureFile();
-  void RememberMask(const QString& path);
-  void RememberTexture(const QString& path);
   struct TDialogHost DialogHost();
-  void RunReloadPix(bool reloadMask);
+  bool RunReloadPix(bool reloadMask);
+  void ShowOutputState();
   void NotAvailable(const QString& command);
   void PositionProgressBar();
   void EnterFullScreen(bool directX);
@@ -170,6 +171,7 @@ class TMainForm : public QMainWindow, public TRenderHost {
   QAction* FormHelp = nullptr;
 
   QString saveFileName_;
+  int saveFilterIndex_ = 1;
   bool fullScreen_ = false;
   bool savedMaximized_ = false;
   QRect savedBounds_;

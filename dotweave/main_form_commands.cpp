@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <QToolButton>
 #include <cstdint>
-#include <filesystem>
 #include <stdexcept>
 
 #include "dotweave/core/window_rules.h"
@@ -14,29 +13,22 @@
 #include "dotweave/preview_box.h"
 #include "engine/fit_mask.h"
 #include "engine/pipeline.h"
-#include "platform/bmp.h"
-#include "platform/jpeg.h"
-#include "platform/png.h"
-#include "shared/MediaDialogs.h"
+#include "engine/renderer.h"
+#include "platform/atomic_file.h"
+#include "platform/picture_file.h"
+#include "shared/media_dialogs.h"
 
 namespace {
 
 const char kOwnEnabled[] = "dwOwnEnabled";
 
-const char kMaskFilter[] =
-    "All available (*.dib;*.bmp;*.jpg)|*.dib;*.bmp;*.jpg|DIB (*.dib)|*.dib|BITMAP (*.bmp)|*.bmp|"
-    "Jpeg files|*.jpg";
-const char kTextureFilter[] =
-    "All available (*.dib;*.bmp;*.gif;*.jpg)|*.dib;*.bmp;*.gif;*.jpg|DIB (*.dib)|*.dib|"
-    "BITMAP (*.bmp)|*.bmp|Gif images (*.gif)|*.gif|Jpeg files|*.jpg";
-// PNG is read too; it comes last so the familiar entries keep their places.
-const char kPngFilter[] = "|PNG images (*.png)|*.png";
-const char kSaveFilter[] = "BITMAP|*.bmp|JPEG files|*.jpg|PNG images|*.png";
-
-bool FileExists(const std::string& name) {
-  std::error_code ec;
-  return !name.empty() && std::filesystem::is_regular_file(name, ec);
-}
+// Masks and textures are read alike, by content; "All available" lists every type that is read.
+const char kPictureFilter[] =
+    "All available (*.dib;*.bmp;*.jpg;*.jpeg;*.gif;*.png)|*.dib;*.bmp;*.jpg;*.jpeg;*.gif;*.png|"
+    "DIB (*.dib)|*.dib|BITMAP (*.bmp)|*.bmp|Jpeg files|*.jpg;*.jpeg|Gif images (*.gif)|*.gif|"
+    "PNG images (*.png)|*.png";
+// In the order of kSaveBmp, kSaveJpeg, kSavePng.
+const char kSaveFilter[] = "BITMAP|*.bmp|JPEG files|*.jpg;*.jpeg|PNG images|*.png";
 
 QString FolderOf(const QString& path) {
   return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
@@ -110,7 +102,7 @@ void TMainForm::ShowPreview() {
       PreviewBufferSize(out.Width(), out.Height(), preview_->width(), preview_->height(),
                         screenSize.width(), screenSize.height());
   TDIB& buffer = preview_->DIB();
-  const int bits = engine_.Params.BitRate == 8 ? 8 : 24;
+  const int bits = RenderBitCount(engine_.Params);
   if (bits == 8)
     buffer.SetColorTable(engine_.PatternImage.Empty() ? out.ColorTable()
                                                       : engine_.PatternImage.ColorTable());
@@ -150,10 +142,10 @@ void TMainForm::RebuildRecentMenu(QMenu* menu, const TRecentFiles& list, const c
 }
 
 // The open dialog of masks and textures; an empty name when the user cancels.
-QString TMainForm::ChoosePicture(const char* title, const char* filter, const std::string& folder) {
+QString TMainForm::ChoosePicture(const char* title, const std::string& folder) {
   TMediaOpenDialog dialog;
   dialog.Title = L(title);
-  dialog.Filter = L(filter) + QLatin1String(kPngFilter);
+  dialog.Filter = L(kPictureFilter);
   dialog.DefaultExt = QStringLiteral("bmp");
   dialog.InitialDir = QString::fromStdString(folder);
   const bool chosen = dialog.Execute(this);
@@ -161,65 +153,74 @@ QString TMainForm::ChoosePicture(const char* title, const char* filter, const st
   return chosen ? dialog.FileName : QString();
 }
 
-void TMainForm::OpenMaskBitMap1Click() {
-  const QString path = ChoosePicture("Open depth mask file", kMaskFilter, options_.MaskDir);
+void TMainForm::OpenMaskClick() {
+  const QString path = ChoosePicture("Open depth mask file", options_.MaskDir);
   if (!path.isEmpty()) OpenMask(path);
   UpdateCommands();
 }
 
+// A file that cannot be read leaves the last mask in use and stays out of the recent list.
 void TMainForm::OpenMask(const QString& path) {
-  engine_.Params.MaskFileName = path.toStdString();
-  RunReloadPix(true);
-  RememberMask(path);
+  const std::string last = std::exchange(engine_.Params.MaskFileName, path.toStdString());
+  options_.MaskDir = FolderOf(path).toStdString();
+  if (!RunReloadPix(true)) {
+    engine_.Params.MaskFileName = last;
+    UpdateCommands();
+    return;
+  }
+  recentMasks_.Add(path.toStdString());
+  RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::RecentMaskClick);
   UpdateCommands();
 }
 
-void TMainForm::RememberMask(const QString& path) {
-  recentMasks_.Add(path.toStdString());
-  RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::MRU1Click);
-  options_.MaskDir = FolderOf(path).toStdString();
-}
-
-QString TMainForm::ChooseMaskFile() {
-  const QString path = ChoosePicture("Open depth mask file", kMaskFilter, options_.MaskDir);
-  if (!path.isEmpty()) RememberMask(path);
-  return path;
-}
-
-void TMainForm::OpenPalleteBitMap1Click() {
-  const QString path = ChoosePicture("Open texture image file", kTextureFilter, options_.FonDir);
+void TMainForm::OpenTextureClick() {
+  const QString path = ChoosePicture("Open texture image file", options_.FonDir);
   if (!path.isEmpty()) OpenTexture(path);
   UpdateCommands();
 }
 
 void TMainForm::OpenTexture(const QString& path) {
-  engine_.Params.FonFileName = path.toStdString();
-  if (!engine_.Params.Randm) RunReloadPix(true);
-  RememberTexture(path);
+  const std::string last = std::exchange(engine_.Params.FonFileName, path.toStdString());
+  options_.FonDir = FolderOf(path).toStdString();
+  if (!engine_.Params.Randm && !RunReloadPix(true)) {
+    engine_.Params.FonFileName = last;
+    UpdateCommands();
+    return;
+  }
+  recentTextures_.Add(path.toStdString());
+  RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::RecentTextureClick);
   UpdateCommands();
 }
 
-void TMainForm::RememberTexture(const QString& path) {
-  recentTextures_.Add(path.toStdString());
-  RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::MRU2Click);
-  options_.FonDir = FolderOf(path).toStdString();
-}
-
-QString TMainForm::ChooseTextureFile() {
-  const QString path = ChoosePicture("Open texture image file", kTextureFilter, options_.FonDir);
-  if (!path.isEmpty()) RememberTexture(path);
+// The wizard's "..." buttons: the open dialog, then the recent list and the folder; the render
+// comes when the wizard is finished.
+QString TMainForm::ChooseMaskFile() {
+  const QString path = ChoosePicture("Open depth mask file", options_.MaskDir);
+  if (path.isEmpty()) return path;
+  options_.MaskDir = FolderOf(path).toStdString();
+  recentMasks_.Add(path.toStdString());
+  RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::RecentMaskClick);
   return path;
 }
 
-void TMainForm::MRU1Click(const QString& path) {
-  engine_.Params.MaskFileName = path.toStdString();
-  RunReloadPix(true);
+QString TMainForm::ChooseTextureFile() {
+  const QString path = ChoosePicture("Open texture image file", options_.FonDir);
+  if (path.isEmpty()) return path;
+  options_.FonDir = FolderOf(path).toStdString();
+  recentTextures_.Add(path.toStdString());
+  RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::RecentTextureClick);
+  return path;
+}
+
+void TMainForm::RecentMaskClick(const QString& path) {
+  const std::string last = std::exchange(engine_.Params.MaskFileName, path.toStdString());
+  if (!RunReloadPix(true)) engine_.Params.MaskFileName = last;
   UpdateCommands();
 }
 
-void TMainForm::MRU2Click(const QString& path) {
-  engine_.Params.FonFileName = path.toStdString();
-  RunReloadPix(true);
+void TMainForm::RecentTextureClick(const QString& path) {
+  const std::string last = std::exchange(engine_.Params.FonFileName, path.toStdString());
+  if (!RunReloadPix(true)) engine_.Params.FonFileName = last;
   UpdateCommands();
 }
 
@@ -228,19 +229,37 @@ void TMainForm::MRU2Click(const QString& path) {
 void TMainForm::SpRunClick() { RunReloadPix(true); }
 
 // Errors of a render end the command with a message; nothing throws through the event loop.
-void TMainForm::RunReloadPix(bool reloadMask) {
-  if (engine_.RenderInProgress) return;
+// False when the render failed; the window then shows what the output holds (the last stereogram
+// after a damaged file, nothing after a failure during the render).
+bool TMainForm::RunReloadPix(bool reloadMask) {
+  if (engine_.RenderInProgress) return false;
+  QString error;
   try {
     ReloadPix(engine_, reloadMask);
   } catch (const std::bad_alloc&) {
-    SetStatusText(0, "");
-    QMessageBox::critical(this, windowTitle(), L("Not enough memory for a picture of this size."));
-  } catch (const std::exception& error) {
-    SetStatusText(0, "");
-    QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
+    error = L("Not enough memory for a picture of this size.");
+  } catch (const std::exception& e) {
+    error = QString::fromStdString(e.what());
   }
   SetProgress(0);
+  if (!error.isEmpty()) ShowOutputState();
   if (!terminating_) UpdateCommands();
+  if (!error.isEmpty()) QMessageBox::critical(this, windowTitle(), error);
+  return error.isEmpty();
+}
+
+void TMainForm::ShowOutputState() {
+  const TDIB& out = engine_.OutputImage;
+  SetStatusText(0, "");
+  if (out.Empty()) {
+    preview_->DIB() = TDIB();
+    preview_->DIBChanged();
+    SetStatusText(2, "");
+    return;
+  }
+  ShowPreview();
+  const std::string format = Localize("%dx%d %d color bits image");
+  SetStatusText(2, FormatNumbers(format, {out.Width(), out.Height(), out.BitCount()}));
 }
 
 void TMainForm::Stop1Click() {
@@ -259,6 +278,7 @@ void TMainForm::SaveAsClick() {
   TMediaSaveDialog dialog;
   dialog.Title = L("Save image as");
   dialog.Filter = L(kSaveFilter);
+  dialog.FilterIndex = saveFilterIndex_;  // the type goes with the name it was chosen for
   dialog.DefaultExt = QStringLiteral("bmp");
   dialog.InitialDir = QString::fromStdString(options_.SaveDir);
   dialog.FileName =
@@ -267,11 +287,19 @@ void TMainForm::SaveAsClick() {
   const bool chosen = dialog.Execute(this);
   activateWindow();
   if (chosen) {
-    const bool tooLarge =
-        dialog.FilterIndex == 2 && !JpegSizeAllowed(engine_.Params.PWidth, engine_.Params.PHeight);
-    SaveImage(dialog.FileName, dialog.FilterIndex);  // says why when it writes nothing
-    if (tooLarge) return;                            // the folder stays as it was
-    saveFileName_ = dialog.FileName;
+    const TSaveTarget target = SaveTarget(dialog.FileName.toStdString(), dialog.FilterIndex);
+    const QString path = QString::fromStdString(target.FileName);
+    // The dialog asked about the name it was given; a name that gained an extension is asked here.
+    if (path != dialog.FileName && FileExists(target.FileName) &&
+        QMessageBox::question(this, windowTitle(),
+                              L("%1 already exists.\nDo you want to replace it?").arg(path)) !=
+            QMessageBox::Yes)
+      return;
+    if (!SaveImage(path, target.FilterIndex) && target.Format == TPictureFormat::Jpeg &&
+        !JpegSizeAllowed(engine_.Params.PWidth, engine_.Params.PHeight))
+      return;  // the folder stays as it was
+    saveFileName_ = path;
+    saveFilterIndex_ = target.FilterIndex;
   }
   options_.SaveDir = FolderOf(saveFileName_).toStdString();
 }
@@ -279,7 +307,8 @@ void TMainForm::SaveAsClick() {
 bool TMainForm::SaveImage(const QString& path, int filterIndex) {
   const TStereoParams& p = engine_.Params;
   const TDIB& out = engine_.OutputImage;
-  if (filterIndex == 2 && !JpegSizeAllowed(p.PWidth, p.PHeight)) {
+  const TSaveTarget target = SaveTarget(path.toStdString(), filterIndex);
+  if (target.Format == TPictureFormat::Jpeg && !JpegSizeAllowed(p.PWidth, p.PHeight)) {
     QMessageBox::information(
         this, windowTitle(),
         L("Selected image size is too large\n\rfor JPEG. Use BMP format to save this image.")
@@ -291,13 +320,7 @@ bool TMainForm::SaveImage(const QString& path, int filterIndex) {
     return false;
   }
   try {
-    const std::string name = path.toStdString();
-    if (filterIndex == 2)
-      WriteJpeg(out, name, p.JpegQual);
-    else if (filterIndex == 3)
-      WritePng(out, name);
-    else
-      WriteBmp(out, name);
+    WritePicture(out, target.FileName, target.Format, p.JpegQual);
   } catch (const std::exception& error) {
     QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
     return false;

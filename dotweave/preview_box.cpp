@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "dotweave/core/window_rules.h"
+
 QImage ImageOfDIB(const TDIB& dib) {
   if (dib.Empty()) return {};
   if (dib.BitCount() != 8 && dib.BitCount() != 24) return ImageOfDIB(dib.ToTrueColor());
@@ -30,27 +32,66 @@ TDXPaintBox::TDXPaintBox(QWidget* parent) : QWidget(parent) {
 
 void TDXPaintBox::DIBChanged() {
   image_ = ImageOfDIB(dib_);
+  RebuildFrameImage();
   update();
 }
 
 void TDXPaintBox::SetFrame(QSize frame) {
   frame_ = frame;
+  RebuildFrameImage();
   update();
 }
 
-QRect TDXPaintBox::PictureRect() const {
+QRect TDXPaintBox::FittedRect(QSize area) const {
   if (image_.isNull()) return {};
-  QSize area = size();
-  if (frame_.isValid() && !frame_.isEmpty()) area = area.boundedTo(frame_);
   QSize shown = image_.size();
   if (shown.width() > area.width() || shown.height() > area.height())
     shown = shown.scaled(area, Qt::KeepAspectRatio);
-  return QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+  return QRect(QPoint((area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2),
+               shown);
+}
+
+QRect TDXPaintBox::FrameRect() const {
+  if (!HasFrame()) return rect();
+  const TFrameRect f = MagnifiedFrame(frame_.width(), frame_.height(), width(), height());
+  return QRect(f.Left, f.Top, f.Width, f.Height);
+}
+
+QRect TDXPaintBox::PictureRect() const {
+  if (!HasFrame()) return FittedRect(size());
+  const QRect inFrame = FittedRect(frame_);
+  const QRect f = FrameRect();
+  if (inFrame.isEmpty() || f.isEmpty()) return {};
+  auto mapX = [&](int x) {
+    return f.left() + static_cast<int>(1LL * x * f.width() / frame_.width());
+  };
+  auto mapY = [&](int y) {
+    return f.top() + static_cast<int>(1LL * y * f.height() / frame_.height());
+  };
+  return QRect(QPoint(mapX(inFrame.left()), mapY(inFrame.top())),
+               QPoint(mapX(inFrame.right() + 1) - 1, mapY(inFrame.bottom() + 1) - 1));
+}
+
+// Drawn once per picture or frame: painting then only magnifies it.
+void TDXPaintBox::RebuildFrameImage() {
+  frameImage_ = QImage();
+  if (!HasFrame() || image_.isNull()) return;
+  frameImage_ = QImage(frame_, QImage::Format_RGB32);
+  frameImage_.fill(Qt::black);
+  QPainter painter(&frameImage_);
+  const QRect target = FittedRect(frame_);
+  if (target.size() != image_.size()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(target, image_);
 }
 
 void TDXPaintBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
+  if (HasFrame()) {
+    // Nearest neighbour, never smoothed: the dots of a stereogram must stay sharp.
+    if (!frameImage_.isNull()) painter.drawImage(FrameRect(), frameImage_);
+    return;
+  }
   const QRect target = PictureRect();
   if (target.isEmpty()) return;
   // Shrinking a random-dot picture by nearest neighbour makes moiré; smooth it.

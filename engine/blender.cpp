@@ -8,6 +8,7 @@
 
 #include "engine/render_error.h"
 #include "platform/ini_file.h"
+#include "platform/ini_keys.h"
 #include "platform/palette.h"
 
 namespace {
@@ -155,21 +156,29 @@ void TBlender::Blend(const TDIB& source, TDIB& destination) const {
   if (report) ProgressBar->SetProgress(0);
 }
 
+namespace {
+
+// Section "Blending" in the order of a save; the ranges are the blending dialog's.
+const TIniKey<TBlender> kBlendingKeys[] = {
+    {"Volume", &TBlender::Volume, 0, 100},
+    {"VertCoord", &TBlender::VertCoord, 0, 100},
+    {"HorCoord", &TBlender::HorCoord, 0, 100},
+    {"Inverse", &TBlender::Inverse},
+    {"Color", &TBlender::Color, 0, 0xFFFFFF},
+    {"Effect", &TBlender::Effect, TBlender::kHorizontal, TBlender::kEllipse},
+};
+
+}  // namespace
+
 void LoadBlending(const TIniFile& ini, TBlender& blender) {
-  blender.Volume = ini.ReadInteger("Blending", "Volume", 50);
-  blender.VertCoord = ini.ReadInteger("Blending", "VertCoord", 50);
-  blender.HorCoord = ini.ReadInteger("Blending", "HorCoord", 50);
-  blender.Inverse = ini.ReadBool("Blending", "Inverse", false);
-  blender.Color = static_cast<TColor>(ini.ReadInteger("Blending", "Color", 8388608));
-  blender.Effect = ini.ReadInteger("Blending", "Effect", 5);
+  TBlender defaults;
+  defaults.Effect = TBlender::kCircle;  // what a file without the key has always meant
+  for (const TIniKey<TBlender>& key : kBlendingKeys)
+    ReadIniKey(ini, kBlendingSection, key, blender, defaults);
 }
 
 void SaveBlending(TIniFile& ini, const TBlender& blender) {
   TIniFile::TBatch batch(ini);
-  ini.WriteInteger("Blending", "Volume", blender.Volume);
-  ini.WriteInteger("Blending", "VertCoord", blender.VertCoord);
-  ini.WriteInteger("Blending", "HorCoord", blender.HorCoord);
-  ini.WriteBool("Blending", "Inverse", blender.Inverse);
-  ini.WriteInteger("Blending", "Color", static_cast<int>(blender.Color));
-  ini.WriteInteger("Blending", "Effect", blender.Effect);
+  for (const TIniKey<TBlender>& key : kBlendingKeys)
+    WriteIniKey(ini, kBlendingSection, key, blender);
 }

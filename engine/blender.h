@@ -31,6 +31,8 @@ class TBlender {
 };
 
 // Section "Blending" of the settings file, shared by the blending dialog, the animation renderer
-// and the command-line tool.
+// and the command-line tool. Loaded values are held in the dialog's ranges (Volume and the centre
+// 0..100, Effect 0..6, Color 24 bits).
+inline constexpr char kBlendingSection[] = "Blending";
 void LoadBlending(const TIniFile& ini, TBlender& blender);
 void SaveBlending(TIniFile& ini, const TBlender& blender);

@@ -1,35 +1,17 @@
 #include "engine/pipeline.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <system_error>
+#include <utility>
 
 #include "engine/fit_mask.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
-#include "platform/bmp.h"
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
-#include "platform/gif.h"
-#include "platform/jpeg.h"
 #include "platform/palette.h"
-#include "platform/png.h"
+#include "platform/picture_file.h"
 
 namespace {
-
-// A directory or an entry we may not stat counts as missing, as it would for the user.
-bool FileExists(const std::string& name) {
-  if (name.empty()) return false;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(std::filesystem::path(name), ec);
-}
-
-std::string LowerExtension(const std::string& name) {
-  std::string ext = std::filesystem::path(name).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext;
-}
 
 // The halftone palette for an 8-bit texture; palettised pictures move to its nearest entries so
 // that they keep their colours under the new table.
@@ -55,12 +37,14 @@ TDIB ToHalftone(TDIB picture) {
   return out;
 }
 
-TDIB ReadPicture(const std::string& fileName, int bitRate) {
-  const std::string ext = LowerExtension(fileName);
-  if (ext == ".jpg") return ReadJpeg(fileName, bitRate == 8);
-  if (ext == ".gif") return ReadGif(fileName);
-  TDIB picture = ext == ".png" ? ReadPng(fileName) : ReadBmp(fileName);
-  return bitRate == 8 ? ToHalftone(std::move(picture)) : picture;
+// In 8-bit mode a JPEG is quantised to a palette of its own and a GIF keeps its own; the others
+// take the halftone palette.
+TDIB ReadInMode(const std::string& fileName, int bitRate) {
+  if (bitRate != 8) return ReadPicture(fileName);
+  const TPictureFormat format = PictureFormatOfFile(fileName);
+  TDIB picture = ReadPicture(fileName, true);
+  if (format == TPictureFormat::Jpeg || format == TPictureFormat::Gif) return picture;
+  return ToHalftone(std::move(picture));
 }
 
 void Status(TRenderHost& host, int panel, const std::string& text) {
@@ -98,6 +82,19 @@ void LoadTexture(TEngine& engine) {
   host.ProcessMessages();
 }
 
+// Reads the mask and the texture and sizes the output; everything that a damaged file can stop.
+void ReadInputs(TEngine& engine, bool reloadMask) {
+  const TStereoParams& p = engine.Params;
+  TRenderHost& host = engine.host();
+  Status(host, 0, "Loading 3d mask...");
+  if (reloadMask) LoadMask(engine);
+  const int width = std::max(0, p.PWidth), height = std::max(0, p.PHeight);
+  FitMask(engine.MaskImage, p.PerSent, width, height);
+  host.ProcessMessages();
+  engine.OutputImage.SetSize(width, height, RenderBitCount(p));
+  if (!p.Randm) LoadTexture(engine);
+}
+
 void RenderPattern(TEngine& engine) {
   const TStereoParams& p = engine.Params;
   if (!p.Randm) {
@@ -123,7 +120,7 @@ void ReportResult(TEngine& engine) {
 
 bool LoadInDib(TDIB& picture, const std::string& fileName, int bitRate) {
   if (!FileExists(fileName)) return false;
-  picture = ReadPicture(fileName, bitRate);
+  picture = ReadInMode(fileName, bitRate);
   return true;
 }
 
@@ -133,15 +130,19 @@ void ReloadPix(TEngine& engine, bool reloadMask) {
   if (!p.Randm && !FileExists(p.FonFileName)) return;
   TRenderHost& host = engine.host();
   TBusy busy(engine);
-  engine.PatternImage = TDIB();
-  engine.OutputImage = TDIB();
-  Status(host, 0, "Loading 3d mask...");
-  if (reloadMask) LoadMask(engine);
-  const int width = std::max(0, p.PWidth), height = std::max(0, p.PHeight);
-  FitMask(engine.MaskImage, p.PerSent, width, height);
-  host.ProcessMessages();
-  engine.OutputImage.SetSize(width, height, RenderBitCount(p));
-  if (!p.Randm) LoadTexture(engine);
+  // The last stereogram stays until the new files have been read, so a damaged file leaves the
+  // window with a picture that matches what it shows.
+  TDIB lastPattern = std::exchange(engine.PatternImage, TDIB());
+  TDIB lastOutput = std::exchange(engine.OutputImage, TDIB());
+  try {
+    ReadInputs(engine, reloadMask);
+  } catch (...) {
+    engine.PatternImage = std::move(lastPattern);
+    engine.OutputImage = std::move(lastOutput);
+    throw;
+  }
+  lastPattern = TDIB();
+  lastOutput = TDIB();
   Status(host, 0, "Rendering...");
   if (!host.AnimationDialogOpen()) Status(host, 2, "Press Esc to interrupt.");
   host.SetProgress(0);

@@ -7,10 +7,12 @@
 #include "engine/engine.h"
 
 // Makes a new stereogram in OutputImage. With reloadMask false MaskImage must hold the mask.
-// Does nothing when a needed file is missing. The caller learns of a cancel from CancelRequested.
+// Does nothing when a needed file is missing. A mask or texture that cannot be read throws and
+// leaves OutputImage and PatternImage as they were. The caller learns of a cancel from
+// CancelRequested.
 void ReloadPix(TEngine& engine, bool reloadMask);
 
-// Reads a BMP/DIB, JPEG (".jpg"), GIF or PNG file into `picture`. False, with the picture left as
+// Reads a BMP/DIB, JPEG, GIF or PNG file (told apart by content) into `picture`. False, with the picture left as
 // it was, when the file does not exist. In 8-bit mode BMP and PNG pictures get the halftone
 // palette, with the pixels of 1/4/8-bit ones moved to the nearest halftone entries of their
 // colours.

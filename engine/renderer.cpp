@@ -135,6 +135,15 @@ int RenderBase(const TStereoParams& params) {
   return std::clamp(params.Base, std::min(2, width), width);
 }
 
+bool MaskHasDepth(const TDIB& mask) {
+  for (int y = 0; y < mask.Height(); ++y) {
+    const std::uint8_t* row = mask.ScanLine(y);
+    for (int x = 0; x < mask.Width(); ++x)
+      if ((mask.BitCount() == 8 ? row[x] : NearestGrey(mask.PixelColor(x, y))) > 0) return true;
+  }
+  return false;
+}
+
 int RenderBitCount(const TStereoParams& params) { return params.BitRate == 8 ? 8 : 24; }
 
 void ReduceRow(const std::uint8_t* row, int oversampling, TDIB& output, int y) {

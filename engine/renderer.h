@@ -23,6 +23,10 @@ int DepthShift(int p, int depth, int dDepth, int renderDirection);
 // entry of its palette.
 void ReduceRow(const std::uint8_t* row, int oversampling, TDIB& output, int y);
 
+// True when some pixel of the mask has a depth above 0, read as the renderer reads it; a mask
+// without any depth gives a flat stereogram that hides nothing.
+bool MaskHasDepth(const TDIB& mask);
+
 // The period and bit depth a render actually uses (see above).
 int RenderBase(const TStereoParams& params);
 int RenderBitCount(const TStereoParams& params);

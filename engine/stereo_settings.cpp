@@ -4,24 +4,27 @@
 
 namespace {
 
-// In the order of a save; the defaults are the fields' initial values.
+// In the order of a save; the defaults are the fields' initial values. Ranges are the dialogs'
+// where a value beyond them means nothing; the size, period, depth, oversampling, colour depth and
+// direction keep what the file says, so that CheckRenderable can name what is wrong, and the
+// renderer holds them for the window.
 constexpr TIniKey<TStereoParams> kStereoKeys[] = {
-    {"PerSent", &TStereoParams::PerSent},
+    {"PerSent", &TStereoParams::PerSent, 10, 100},
     {"Resolution", &TStereoParams::Resolution},
     {"PWidth", &TStereoParams::PWidth},
     {"PHeight", &TStereoParams::PHeight},
     {"StretchMode", &TStereoParams::StretchMode},
     {"CustomRez", &TStereoParams::CustomRez},
-    {"JpegQual", &TStereoParams::JpegQual},
+    {"JpegQual", &TStereoParams::JpegQual, 5, 100},
     {"BitRate", &TStereoParams::BitRate},
     {"DDepth", &TStereoParams::DDepth},
-    {"Blur", &TStereoParams::Blur},
+    {"Blur", &TStereoParams::Blur, 0, 200},
     {"Randm", &TStereoParams::Randm},
     {"AutoBase", &TStereoParams::AutoBase},
     {"Base", &TStereoParams::Base},
-    {"Algorithm", &TStereoParams::Algorithm},
+    {"Algorithm", &TStereoParams::Algorithm, 0, 2},
     {"Oversampling", &TStereoParams::Oversampling},
-    {"DotNum", &TStereoParams::DotNum},
+    {"DotNum", &TStereoParams::DotNum, 50, 2000},
     {"RenderDirection", &TStereoParams::RenderDirection},
     {"MaskFileName", &TStereoParams::MaskFileName},
     {"FonFileName", &TStereoParams::FonFileName},

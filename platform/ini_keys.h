@@ -1,6 +1,10 @@
 #pragma once
-// A settings key declared once: its name and the field of a settings struct that holds it, so that
-// one table drives both the load and the save of a section.
+// A settings key declared once: its name, the field of a settings struct that holds it and, for
+// numbers, the range a loaded value is held in, so that one table drives both the load and the
+// save of a section and a hand-edited file cannot push a value where the code cannot take it.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -12,7 +16,9 @@
 template <class T>
 struct TIniKey {
   const char* name;
-  std::variant<int T::*, bool T::*, std::string T::*> field;
+  std::variant<int T::*, bool T::*, std::string T::*, std::uint32_t T::*> field;
+  int min = INT_MIN;  // numbers outside min..max are loaded as the nearer end
+  int max = INT_MAX;
 };
 
 // Reads one key into `target`; a missing or unreadable value gives the field of `defaults`.
@@ -23,7 +29,12 @@ void ReadIniKey(const TIniFile& ini, const std::string& section, const TIniKey<T
       [&](auto field) {
         using Field = std::remove_reference_t<decltype(target.*field)>;
         if constexpr (std::is_same_v<Field, int>)
-          target.*field = ini.ReadInteger(section, key.name, defaults.*field);
+          target.*field =
+              std::clamp(ini.ReadInteger(section, key.name, defaults.*field), key.min, key.max);
+        else if constexpr (std::is_same_v<Field, std::uint32_t>)
+          target.*field = static_cast<std::uint32_t>(
+              std::clamp(ini.ReadInteger(section, key.name, static_cast<int>(defaults.*field)),
+                         key.min, key.max));
         else if constexpr (std::is_same_v<Field, bool>)
           target.*field = ini.ReadBool(section, key.name, defaults.*field);
         else
@@ -40,6 +51,8 @@ void WriteIniKey(TIniFile& ini, const std::string& section, const TIniKey<T>& ke
         using Field = std::remove_cvref_t<decltype(source.*field)>;
         if constexpr (std::is_same_v<Field, int>)
           ini.WriteInteger(section, key.name, source.*field);
+        else if constexpr (std::is_same_v<Field, std::uint32_t>)
+          ini.WriteInteger(section, key.name, static_cast<int>(source.*field));
         else if constexpr (std::is_same_v<Field, bool>)
           ini.WriteBool(section, key.name, source.*field);
         else

@@ -4,11 +4,13 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev libqt6opengl6-dev libgl-dev qt6-svg-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgif-dev libjpeg62-turbo-dev libpng-dev libchm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth ffmpeg fp-utils-3.2.2
+  help2man librsvg2-bin desktop-file-utils appstream lintian man-db file dpkg-dev
+  shared-mime-info libglib2.0-bin
 )
 
 missing=()

@@ -2,17 +2,18 @@
 
 const char kUsage[] =
     "usage: dotweave-cli render MASK -o OUT [--texture FILE] [--config FILE] "
-    "[--set KEY=VALUE]... [--blend] [--progress]";
+    "[--set KEY=VALUE]... [--blend] [--quality N] [--progress]";
 
 const char kHelp[] =
     "dotweave-cli: renders a stereogram from a depth mask without a window.\n"
     "\n"
     "usage: dotweave-cli render MASK -o OUT [options]\n"
     "\n"
-    "  MASK               depth mask (BMP, DIB, JPEG (.jpg), GIF or PNG); grey = nearness\n"
+    "  MASK               depth mask (BMP, DIB, JPEG, GIF or PNG, told apart by content);\n"
+    "                     grey = nearness\n"
     "  -o, --output OUT   the stereogram to write; the extension chooses the format:\n"
-    "                     .bmp (8-bit with palette or 24-bit), .jpg (progressive, quality\n"
-    "                     \"JpegQual\"), .png\n"
+    "                     .bmp (8-bit with palette or 24-bit), .jpg or .jpeg (progressive,\n"
+    "                     quality \"JpegQual\"), .png\n"
     "  --texture FILE     texture picture for the pattern (\"FonFileName\"); needed unless\n"
     "                     random dots are on (--set Randm=1)\n"
     "  --config FILE      settings file in the form of \"Dotweave.cfg\": sections \"Options\",\n"
@@ -22,6 +23,7 @@ const char kHelp[] =
     "                     section (--set Blending.Volume=30, --set Colors.255=255).\n"
     "                     May be given many times; later ones win\n"
     "  --blend            lay the blending effect of section \"Blending\" over the result\n"
+    "  --quality N        JPEG quality in percent (5..100); 0, the default, keeps \"JpegQual\"\n"
     "  --progress         show a progress bar on standard error\n"
     "  -h, --help         show this help\n"
     "\n"
@@ -51,6 +53,18 @@ TRenderOptions::TSetting ParseSetting(const std::string& text) {
   return {section, name, text.substr(eq + 1)};
 }
 
+int ParseQuality(const std::string& text) {
+  std::size_t used = 0;
+  int value = -1;
+  try {
+    value = std::stoi(text, &used);
+  } catch (const std::exception&) {
+  }
+  if (used != text.size() || value < 0 || value > 100)
+    throw TUsageError("--quality needs a number from 0 to 100, got '" + text + "'");
+  return value;
+}
+
 }  // namespace
 
 TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& options) {
@@ -73,6 +87,8 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
       options.config = value();
     else if (a == "--set")
       options.settings.push_back(ParseSetting(value()));
+    else if (a == "--quality")
+      options.quality = ParseQuality(value());
     else if (a == "--blend")
       options.blend = true;
     else if (a == "--progress")

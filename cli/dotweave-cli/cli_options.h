@@ -15,6 +15,7 @@ struct TRenderOptions {
     std::string section, key, value;
   };
   std::vector<TSetting> settings;
+  int quality = 0;  // JPEG quality in percent; 0 keeps "JpegQual"
   bool blend = false;
   bool progress = false;
 };

@@ -1,36 +1,25 @@
 #include "render_command.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "engine/blender.h"
 #include "engine/engine.h"
 #include "engine/pipeline.h"
+#include "engine/renderer.h"
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
-#include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
-#include "platform/jpeg.h"
-#include "platform/png.h"
+#include "platform/picture_file.h"
 
 namespace {
 
-enum class TFormat { Bmp, Jpeg, Png };
-
-TFormat OutputFormat(const std::string& path) {
-  const std::size_t dot = path.find_last_of('.');
-  const std::size_t slash = path.find_last_of('/');
-  std::string ext = (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-                        ? std::string()
-                        : path.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  if (ext == ".bmp") return TFormat::Bmp;
-  if (ext == ".jpg" || ext == ".jpeg") return TFormat::Jpeg;
-  if (ext == ".png") return TFormat::Png;
-  throw TUsageError("the output must end in .bmp, .jpg or .png: " + path);
+TPictureFormat OutputFormat(const std::string& path) {
+  const TPictureFormat format = PictureFormatOfName(path);
+  if (format == TPictureFormat::Gif || format == TPictureFormat::Unknown)
+    throw TUsageError("the output must end in .bmp, .jpg or .png: " + path);
+  return format;
 }
 
 // Progress on standard error when asked for; otherwise silent.
@@ -73,22 +62,8 @@ void RequireFile(const std::string& path) {
   if (!FileExists(path)) throw TFileError(path, "file not found");
 }
 
-void WriteOutput(const TDIB& picture, const std::string& path, TFormat format, int quality) {
-  switch (format) {
-    case TFormat::Bmp:
-      WriteBmp(picture, path);
-      break;
-    case TFormat::Jpeg:
-      WriteJpeg(picture, path, quality);
-      break;
-    case TFormat::Png:
-      WritePng(picture, path);
-      break;
-  }
-}
-
 int Render(const TRenderOptions& options, std::ostream& err) {
-  const TFormat format = OutputFormat(options.output);
+  const TPictureFormat format = OutputFormat(options.output);
   const TIniFile ini = LoadSettings(options);
   TEngine engine;
   TStereoParams& params = engine.Params;
@@ -113,6 +88,9 @@ int Render(const TRenderOptions& options, std::ostream& err) {
     err << "dotweave-cli: nothing was rendered\n";
     return 1;
   }
+  if (!MaskHasDepth(engine.MaskImage))
+    err << "dotweave-cli: warning: " << options.mask
+        << ": the mask has no depth (all black); the stereogram hides nothing\n";
   if (options.blend) {
     // As the blending dialog's Apply does: in place over the whole stereogram.
     TBlender blender;
@@ -122,7 +100,8 @@ int Render(const TRenderOptions& options, std::ostream& err) {
     blender.Blend(engine.OutputImage, engine.OutputImage);
     host.Finish();
   }
-  WriteOutput(engine.OutputImage, options.output, format, params.JpegQual);
+  const int quality = options.quality > 0 ? std::max(5, options.quality) : params.JpegQual;
+  WritePicture(engine.OutputImage, options.output, format, quality);
   return 0;
 }
 

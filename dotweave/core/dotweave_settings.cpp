@@ -1,11 +1,6 @@
 #include "dotweave/core/dotweave_settings.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <system_error>
 
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
@@ -36,18 +31,6 @@ constexpr const char* kSaveOrder[] = {
     "MaskFileName", "FonFileName",    "Showhints",    "language", "UseGradient",
 };
 
-// $XDG_CONFIG_HOME when it is an absolute path (relative ones are to be ignored), else ~/.config.
-fs::path ConfigHome() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (!home || !home[0]) {
-    const passwd* pw = getpwuid(getuid());
-    home = pw ? pw->pw_dir : nullptr;
-  }
-  return home ? fs::path(home) / ".config" : fs::path();
-}
-
 void WriteOptions(TIniFile& ini, const TStereoParams& params, const TWindowOptions& window) {
   for (const char* name : kSaveOrder) {
     if (const auto* key = FindIniKey(StereoKeys(), name))
@@ -66,21 +49,11 @@ void WriteColors(TIniFile& ini, const std::vector<TColor>& colors) {
 
 }  // namespace
 
-std::string SettingsFolder(const std::string& programDir, const std::string& appName) {
-  if (access(programDir.c_str(), W_OK) == 0) return programDir;
-  const fs::path configHome = ConfigHome();
-  if (configHome.empty()) return programDir;
-  const fs::path folder = configHome / appName;
-  // A folder that cannot be made shows up later as a failed save, with its reason.
-  std::error_code ignored;
-  fs::create_directories(folder, ignored);
-  return folder.string();
-}
-
 TWindowOptions LoadWindowOptions(const TIniFile& ini, const std::string& programDir) {
   TWindowOptions defaults;
-  defaults.MaskDir = (fs::path(programDir) / "Masks").string();
-  defaults.FonDir = (fs::path(programDir) / "Textures").string();
+  const fs::path data = DataFolder(programDir, kDotweaveFolder);
+  defaults.MaskDir = (data / "Masks").string();
+  defaults.FonDir = (data / "Textures").string();
   TWindowOptions options = defaults;
   for (const TIniKey<TWindowOptions>& key : kWindowKeys)
     ReadIniKey(ini, kOptionsSection, key, options, defaults);

@@ -7,6 +7,7 @@
 
 #include "engine/stereo_params.h"
 #include "platform/ini_file.h"
+#include "platform/program_folders.h"
 #include "platform/recent_files.h"
 
 inline constexpr char kRecentMasksSection[] = "Recent Masks";
@@ -14,8 +15,8 @@ inline constexpr char kRecentTexturesSection[] = "Recent Textures";
 
 // State of the main window stored in section "Options".
 struct TWindowOptions {
-  std::string MaskDir;  // default: the folder "Masks" in the program folder
-  std::string FonDir;   // default: the folder "Textures" in the program folder
+  std::string MaskDir;  // default: the folder "Masks" in the data folder
+  std::string FonDir;   // default: the folder "Textures" in the data folder
   std::string SaveDir;
   bool ToolBar = true;
   bool StatusBar = true;
@@ -26,9 +27,8 @@ struct TWindowOptions {
   friend bool operator==(const TWindowOptions&, const TWindowOptions&) = default;
 };
 
-// The folder that holds the settings and codec-state files: the program folder when we may write
-// there, otherwise $XDG_CONFIG_HOME/<appName> (~/.config/<appName> without it), created on demand.
-std::string SettingsFolder(const std::string& programDir, const std::string& appName);
+// The folder name of Dotweave's data and settings (platform/program_folders.h).
+inline constexpr char kDotweaveFolder[] = "dotweave";
 
 TWindowOptions LoadWindowOptions(const TIniFile& ini, const std::string& programDir);
 

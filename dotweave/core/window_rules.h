@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ini_file.h"
+#include "platform/picture_file.h"
 
 // What the idle window's enabling depends on.
 struct TCommandInputs {
@@ -37,6 +38,25 @@ TPixelSize PreviewBufferSize(int w, int h, int aw, int ah, int sw, int sh);
 
 // The smallest of 640x480, 800x600 and 1024x768 that holds a w x h picture (1024x768 beyond).
 TPixelSize FullScreenMode(int width, int height);
+
+// Where a frame of a lower display mode lands on an aw x ah screen: magnified as far as it fits
+// with its aspect kept (as a monitor shows that mode), centred. Left/top in the first two fields.
+struct TFrameRect {
+  int Left, Top, Width, Height;
+  bool operator==(const TFrameRect&) const = default;
+};
+TFrameRect MagnifiedFrame(int frameWidth, int frameHeight, int aw, int ah);
+
+// The types of the save dialog, in its order (1-based as the dialog counts them).
+enum { kSaveBmp = 1, kSaveJpeg = 2, kSavePng = 3 };
+// What a save writes: a name whose extension is a writable picture type is written in that type,
+// whatever type the dialog shows; any other name gets the chosen type's extension added.
+struct TSaveTarget {
+  std::string FileName;
+  TPictureFormat Format;
+  int FilterIndex;  // the dialog's type of Format, for the next save dialog
+};
+TSaveTarget SaveTarget(const std::string& fileName, int filterIndex);
 
 // JPEG holds the sum of width and height to 3420 at most.
 constexpr int kMaxJpegSideSum = 3420;

@@ -252,4 +252,29 @@ TEST_F(DotweaveCli, ProgressBarGoesToStandardError) {
   EXPECT_TRUE(r.out.empty());
 }
 
+// A flat mask renders, but the user is told that the picture hides nothing; a misnamed mask and a
+// ".jpeg" output are read and written by what they are.
+TEST_F(DotweaveCli, FlatMaskWarnsAndMisnamedFilesWork) {
+  WriteBmp(Grey8(40, 30, 0), Path("flat.bmp"));
+  const TResult flat =
+      Run(kCli, {"render", Path("flat.bmp"), "-o", Path("flat.png"), "--set", "Randm=1"});
+  EXPECT_EQ(flat.status, 0) << flat.err;
+  EXPECT_EQ(cli_test::LineCount(flat.err), 1);
+  EXPECT_NE(flat.err.find("warning"), std::string::npos) << flat.err;
+  EXPECT_NE(flat.err.find("no depth"), std::string::npos) << flat.err;
+  EXPECT_TRUE(std::filesystem::exists(Path("flat.png")));
+
+  WritePng(Grey8(40, 30, 200), Path("mask.jpeg"));  // a PNG under a JPEG name
+  const TResult misnamed = Run(kCli, {"render", Path("mask.jpeg"), "-o", Path("out.JPEG"), "--set",
+                                      "Randm=1", "--quality", "90"});
+  EXPECT_EQ(misnamed.status, 0) << misnamed.err;
+  EXPECT_EQ(misnamed.err, "");
+  EXPECT_EQ(cli_test::Slurp(Path("out.JPEG")).substr(0, 2), "\xFF\xD8");
+  for (const char* bad : {"101", "-1", "x", "5x"}) {
+    const TResult r = Run(kCli, {"render", Path("mask.jpeg"), "-o", Path("q.jpg"), "--set",
+                                 "Randm=1", "--quality", bad});
+    EXPECT_EQ(r.status, 2) << bad;
+  }
+}
+
 }  // namespace

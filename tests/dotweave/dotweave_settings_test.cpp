@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +76,14 @@ TEST_F(DotweaveSettingsTest, FirstStartWithoutFileUsesTheDefaults) {
   EXPECT_TRUE(s.masks.Items().empty());
   EXPECT_FALSE(fs::exists(CfgPath())) << "loading alone creates no file";
   EXPECT_EQ(LoadWindowOptions(ini, ProgramDir() + "/").MaskDir, Path("Masks"));
+}
+
+TEST_F(DotweaveSettingsTest, InstalledProgramStartsInTheSharedSamples) {
+  fs::create_directories(Path("usr/bin"));
+  fs::create_directories(Path("usr/share/dotweave"));
+  const TWindowOptions window = LoadWindowOptions(TIniFile(CfgPath()), Path("usr/bin"));
+  EXPECT_EQ(window.MaskDir, Path("usr/share/dotweave/Masks"));
+  EXPECT_EQ(window.FonDir, Path("usr/share/dotweave/Textures"));
 }
 
 TEST_F(DotweaveSettingsTest, FreshSaveWritesEveryKeyInItsOrder) {
@@ -233,6 +239,26 @@ TEST_F(DotweaveSettingsTest, KeysInAnotherOrderAndCaseKeepWorking) {
   EXPECT_EQ(reloaded.window, s.window);
 }
 
+// A file edited on another system: CRLF line ends and ";" comments between the entries.
+TEST_F(DotweaveSettingsTest, CrlfLinesAndCommentsLoadLikeAnyOther) {
+  WriteCfg(
+      "; made by hand\r\n[Options]\r\n; the period\r\nBase=100\r\nRandm=1\r\n"
+      "MaskDir=/masks \r\n;DotNum=999\r\nDotNum=300\r\n\r\n[Colors]\r\n65280=65280\r\n"
+      "; 255=255\r\n[Recent Masks]\r\nItem_0=/m/a.bmp\r\n");
+  TIniFile ini(CfgPath());
+  TSettings s = Load(ini, ProgramDir());
+  EXPECT_EQ(s.params.Base, 100);
+  EXPECT_TRUE(s.params.Randm);
+  EXPECT_EQ(s.params.DotNum, 300);
+  EXPECT_EQ(s.window.MaskDir, "/masks");
+  EXPECT_EQ(s.params.Colors, std::vector<TColor>{65280});
+  EXPECT_EQ(s.masks.Items(), std::vector<std::string>{"/m/a.bmp"});
+  ASSERT_TRUE(Save(ini, s));
+  const TSettings reloaded = Load(TIniFile(CfgPath()), ProgramDir());
+  EXPECT_EQ(reloaded.params, s.params);
+  EXPECT_EQ(reloaded.masks.Items(), s.masks.Items());
+}
+
 TEST_F(DotweaveSettingsTest, SectionsOfOtherWritersSurviveASave) {
   const char* others[] = {"Blending", "Video", "window", "Print"};
   WriteCfg(
@@ -309,65 +335,6 @@ TEST_F(DotweaveSettingsTest, ClearMissingFilesKeepsOnlyExistingRegularFiles) {
     EXPECT_EQ(p.MaskFileName, c.kept ? c.name : "") << c.name;
     EXPECT_EQ(p.FonFileName, c.kept ? c.name : "") << c.name;
   }
-}
-
-// Sets (or, with nullopt, removes) an environment variable for one scope.
-class TEnvVar {
- public:
-  TEnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    Set(value);
-  }
-  ~TEnvVar() { Set(old_); }
-
- private:
-  void Set(const std::optional<std::string>& value) {
-    if (value)
-      setenv(name_, value->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-class SettingsFolderTest : public testsupport::TTempDirTest {};
-
-TEST_F(SettingsFolderTest, WritableProgramFolderHoldsTheSettings) {
-  TEnvVar xdg("XDG_CONFIG_HOME", Path("config"));
-  EXPECT_EQ(SettingsFolder(dir_.string(), "dotweave"), dir_.string());
-  EXPECT_FALSE(fs::exists(Path("config"))) << "nothing created elsewhere";
-}
-
-TEST_F(SettingsFolderTest, UnusableProgramFolderFallsBackToTheConfigHome) {
-  TEnvVar home("HOME", Path("home"));
-  struct Case {
-    std::optional<std::string> xdg;
-    std::string expected;
-  } cases[] = {
-      {Path("config"), Path("config/dotweave")},
-      {std::nullopt, Path("home/.config/dotweave")},
-      {"", Path("home/.config/dotweave")},
-      {"relative/config", Path("home/.config/dotweave")},  // only absolute paths count
-  };
-  for (const Case& c : cases) {
-    TEnvVar xdg("XDG_CONFIG_HOME", c.xdg);
-    // A program folder that does not exist is unwritable even for root.
-    EXPECT_EQ(SettingsFolder(Path("no/such/program"), "dotweave"), c.expected)
-        << c.xdg.value_or("(unset)");
-    EXPECT_TRUE(fs::is_directory(c.expected)) << c.expected;
-  }
-}
-
-TEST_F(SettingsFolderTest, ReadOnlyProgramFolderFallsBackToTheConfigHome) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
-  const std::string program = Path("program");
-  fs::create_directory(program);
-  chmod(program.c_str(), 0555);
-  TEnvVar xdg("XDG_CONFIG_HOME", Path("config"));
-  EXPECT_EQ(SettingsFolder(program, "maskwright"), Path("config/maskwright"));
-  EXPECT_TRUE(fs::is_directory(Path("config/maskwright")));
-  chmod(program.c_str(), 0755);
 }
 
 }  // namespace

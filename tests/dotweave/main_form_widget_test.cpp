@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
@@ -20,6 +24,7 @@
 
 #include "../shared/qt_test_app.h"
 #include "../support/temp_dir.h"
+#include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
 #include "dotweave/preview_box.h"
 #include "platform/bmp.h"
@@ -102,18 +107,35 @@ class MainFormTest : public testsupport::TTempDirTest {
     return Find<QLabel>(("StatusPanel" + std::to_string(panel)).c_str())->text();
   }
   // Runs `act` on the next modal window of the class (a message box unless told) once it is up.
+  // Fails when none comes within the time, and closes a modal that `act` left open (a failed
+  // assertion inside it), so one fault cannot hang the suite or answer the next test's box.
   static void WhenModal(std::function<void(QWidget*)> act, const char* className = "QMessageBox") {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, className] {
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, act, className, waited] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || !modal->inherits(className)) return;
+      if (!modal || !modal->inherits(className)) {
+        if (waited->elapsed() < kModalWaitMs) return;
+        ADD_FAILURE() << "no " << className << " came up";
+        timer->stop();
+        timer->deleteLater();
+        return;
+      }
       timer->stop();
       timer->deleteLater();
       act(modal);
+      QTimer::singleShot(kModalWaitMs, [guard = QPointer<QWidget>(modal)] {
+        auto* dialog = qobject_cast<QDialog*>(guard.data());
+        if (!dialog || !dialog->isVisible()) return;
+        ADD_FAILURE() << "a modal was left open";
+        dialog->reject();
+      });
     });
     timer->start();
   }
+  static constexpr int kModalWaitMs = 5000;
   static void Answer(QWidget* modal, QMessageBox::StandardButton button) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     ASSERT_NE(box, nullptr);
@@ -385,8 +407,11 @@ TEST_F(MainFormTest, RenderFromTheMenuStopsOnEscHalfWay) {
 }
 
 TEST_F(MainFormTest, DamagedMaskIsReportedAndTheWindowGoesOn) {
-  TMainForm& form = Open();
+  TMainForm& form = OpenShown();
   form.Engine().Params.Randm = true;
+  form.OpenMask(QString::fromStdString(mask_));
+  ASSERT_EQ(Status(2), "640x480 24 color bits image");
+  const TDIB before = form.Engine().OutputImage;
   const std::string bad = Path("bad.bmp");
   std::ofstream(bad) << "BM this is not a picture";
   QString shown;
@@ -398,40 +423,160 @@ TEST_F(MainFormTest, DamagedMaskIsReportedAndTheWindowGoesOn) {
   EXPECT_TRUE(shown.contains("bad.bmp")) << shown.toStdString();
   EXPECT_FALSE(form.Engine().RenderInProgress);
   EXPECT_TRUE(Enabled("Mask1"));
+  // The last stereogram stays, as the window shows it: saved, blended and rendered again.
+  EXPECT_EQ(form.Engine().OutputImage, before);
+  EXPECT_FALSE(Find<TDXPaintBox>("DXPaintBox1")->DIB().Empty());
+  EXPECT_EQ(Status(2), "640x480 24 color bits image");
+  EXPECT_EQ(form.Engine().Params.MaskFileName, mask_);
+  EXPECT_EQ(form.RecentMasks().Items().size(), 1u);
+  EXPECT_TRUE(form.SaveImage(QString::fromStdString(Path("kept.bmp")), 1));
 }
 
-TEST_F(MainFormTest, SaveWritesTheChosenTypeAndHoldsTheJpegLimit) {
+TEST_F(MainFormTest, SizeBeyondMemoryIsRefusedAndTheLastStereogramStays) {
+  TMainForm& form = OpenShown();
+  form.Engine().Params.Randm = true;
+  form.OpenMask(QString::fromStdString(mask_));
+  TStereoParams& p = form.Engine().Params;
+  p.CustomRez = true;
+  p.PWidth = 2000000000;
+  p.PHeight = 2000000000;
+  const TDIB before = form.Engine().OutputImage;
+  bool told = false;
+  WhenModal([&](QWidget* modal) {
+    told = true;
+    Answer(modal, QMessageBox::Ok);
+  });
+  Find<QAction>("Render1")->trigger();
+  EXPECT_TRUE(told);
+  EXPECT_EQ(form.Engine().OutputImage, before);
+  EXPECT_FALSE(Find<TDXPaintBox>("DXPaintBox1")->DIB().Empty());
+  EXPECT_EQ(Status(2), "640x480 24 color bits image");
+  EXPECT_TRUE(Enabled("Blending1"));
+}
+
+TEST_F(MainFormTest, SaveWritesWhatTheNameSaysAndHoldsTheJpegLimit) {
   TMainForm& form = Open();
   TStereoParams& p = form.Engine().Params;
   struct Case {
     int width, height, filterIndex;
     const char* name;
-    bool written;
+    const char* file;  // what is written, or nullptr
     const char* magic;
   } cases[] = {
-      {640, 480, 1, "plain.bmp", true, "BM"},
-      {640, 480, 1, "named.jpg", true, "BM"},  // the type decides, not the name
-      {640, 480, 2, "photo.jpg", true, "\xFF\xD8"},
-      {640, 480, 3, "lossless.png", true, "\x89PNG"},
-      {1920, 1500, 2, "limit.jpg", true, "\xFF\xD8"},
-      {1921, 1500, 2, "over.jpg", false, ""},
-      {1921, 1500, 1, "over.bmp", true, "BM"},
+      {640, 480, 1, "plain.bmp", "plain.bmp", "BM"},
+      {640, 480, 1, "named.jpg", "named.jpg", "\xFF\xD8"},  // the name decides, not the type
+      {640, 480, 3, "named.JPEG", "named.JPEG", "\xFF\xD8"},
+      {640, 480, 2, "photo.jpg", "photo.jpg", "\xFF\xD8"},
+      {640, 480, 3, "lossless.png", "lossless.png", "\x89PNG"},
+      {640, 480, 2, "typed", "typed.jpg", "\xFF\xD8"},  // no extension: the type's
+      {640, 480, 3, "odd.gif", "odd.gif.png", "\x89PNG"},
+      {1920, 1500, 2, "limit.jpg", "limit.jpg", "\xFF\xD8"},
+      {1921, 1500, 2, "over.jpg", nullptr, ""},
+      {1921, 1500, 1, "over2.jpg", nullptr, ""},  // a JPEG name is a JPEG, so the limit holds
+      {1921, 1500, 1, "over.bmp", "over.bmp", "BM"},
   };
   for (const Case& c : cases) {
     p.PWidth = c.width;
     p.PHeight = c.height;
     TDIB& out = form.Engine().OutputImage;
     out.SetSize(c.width, c.height, 24);
-    if (!c.written) WhenModal([](QWidget* modal) { Answer(modal, QMessageBox::Ok); });
-    EXPECT_EQ(form.SaveImage(QString::fromStdString(Path(c.name)), c.filterIndex), c.written)
+    if (!c.file) WhenModal([](QWidget* modal) { Answer(modal, QMessageBox::Ok); });
+    EXPECT_EQ(form.SaveImage(QString::fromStdString(Path(c.name)), c.filterIndex),
+              c.file != nullptr)
         << c.name;
-    ASSERT_EQ(fs::exists(Path(c.name)), c.written) << c.name;
-    if (!c.written) continue;
-    std::ifstream in(Path(c.name), std::ios::binary);
+    if (!c.file) {
+      EXPECT_FALSE(fs::exists(Path(c.name))) << c.name;
+      continue;
+    }
+    std::ifstream in(Path(c.file), std::ios::binary);
     std::string head(std::strlen(c.magic), '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     EXPECT_EQ(head, c.magic) << c.name;
   }
+}
+
+// Nothing to save, or a file that cannot be written: the user is told, nothing is left behind.
+TEST_F(MainFormTest, SaveErrorsAreShownAndWriteNothing) {
+  TMainForm& form = Open();
+  form.Engine().OutputImage = TDIB();
+  QString message;
+  auto keep = [&](QWidget* modal) {
+    message = qobject_cast<QMessageBox*>(modal)->text();
+    Answer(modal, QMessageBox::Ok);
+  };
+  WhenModal(keep);
+  EXPECT_FALSE(form.SaveImage(QString::fromStdString(Path("empty.bmp")), kSaveBmp));
+  EXPECT_EQ(message, "There is no image to save.");
+  EXPECT_FALSE(fs::exists(Path("empty.bmp")));
+  form.Engine().OutputImage.SetSize(32, 24, 24);
+  const std::string unwritable = Path("no/such/folder/x.png");
+  WhenModal(keep);
+  EXPECT_FALSE(form.SaveImage(QString::fromStdString(unwritable), kSavePng));
+  EXPECT_TRUE(message.contains("x.png")) << message.toStdString();
+  EXPECT_FALSE(fs::exists(unwritable));
+}
+
+// Masks and textures open in their own folders, and "All available" lists every type read.
+TEST_F(MainFormTest, OpenDialogsStartInTheirFoldersAndListEveryType) {
+  TMainForm& form = Open();
+  fs::copy_file(std::string(DW_SOURCE_DIR) + "/assets/samples/text_mask.png",
+                Path("Masks/text_mask.png"));
+  for (const bool mask : {true, false}) {
+    QString folder, firstFilter;
+    QStringList shown;
+    WhenModal(
+        [&](QWidget* modal) {
+          auto* dialog = qobject_cast<QFileDialog*>(modal);
+          folder = dialog->directory().absolutePath();
+          firstFilter = dialog->selectedNameFilter();
+          QTest::qWait(200);  // the file list fills in the background
+          for (const auto* view : dialog->findChildren<QAbstractItemView*>("treeView"))
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+              shown << view->model()->index(r, 0, view->rootIndex()).data().toString();
+          dialog->reject();
+        },
+        "QFileDialog");
+    Find<QAction>(mask ? "OpenMaskBitMap1" : "OpenPalleteBitMap1")->trigger();
+    EXPECT_EQ(folder.toStdString(), Path(mask ? "Masks" : "Textures"));
+    for (const char* type : {"*.dib", "*.bmp", "*.jpg", "*.jpeg", "*.gif", "*.png"})
+      EXPECT_TRUE(firstFilter.startsWith("All available") && firstFilter.contains(type))
+          << firstFilter.toStdString();
+    if (mask) EXPECT_TRUE(shown.contains("text_mask.png")) << shown.join(",").toStdString();
+  }
+}
+
+// Saved as JPEG once, the next save dialog offers the same name with the JPEG type.
+TEST_F(MainFormTest, SaveDialogKeepsTheTypeWithTheName) {
+  TMainForm& form = Open();
+  form.Engine().OutputImage.SetSize(64, 48, 24);
+  fs::create_directories(dir_ / "out");
+  const QString target = QString::fromStdString(Path("out/saved1.jpg"));
+  QString filterShown, nameShown;
+  for (int round = 0; round < 2; ++round) {
+    WhenModal(
+        [&, round](QWidget* modal) {
+          auto* dialog = qobject_cast<QFileDialog*>(modal);
+          if (round == 0) {
+            dialog->selectNameFilter("JPEG files (*.jpg *.jpeg)");
+            dialog->selectFile(target);
+          } else {
+            filterShown = dialog->selectedNameFilter();
+            nameShown = dialog->selectedFiles().value(0);
+          }
+          QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        },
+        "QFileDialog");
+    if (round == 1)  // the overwrite question
+      WhenModal([](QWidget* modal) { Answer(modal, QMessageBox::Yes); });
+    form.SaveAsClick();
+  }
+  EXPECT_EQ(filterShown, "JPEG files (*.jpg *.jpeg)");
+  EXPECT_TRUE(nameShown.endsWith("saved1.jpg")) << nameShown.toStdString();
+  EXPECT_EQ(form.SaveFilterIndex(), 2);
+  std::ifstream in(target.toStdString(), std::ios::binary);
+  std::string head(2, '\0');
+  in.read(head.data(), 2);
+  EXPECT_EQ(head, "\xFF\xD8");
 }
 
 TEST_F(MainFormTest, SaveDialogSetsTheFolderOnlyWhenSomethingIsSaved) {
@@ -452,7 +597,7 @@ TEST_F(MainFormTest, SaveDialogSetsTheFolderOnlyWhenSomethingIsSaved) {
   // Too large for JPEG: the message, nothing written, the folder stays.
   form.Engine().Params.PWidth = 1921;
   form.Engine().Params.PHeight = 1500;
-  choose("JPEG files (*.jpg)");
+  choose("JPEG files (*.jpg *.jpeg)");
   QString message;
   WhenModal([&](QWidget* modal) {
     message = qobject_cast<QMessageBox*>(modal)->text();
@@ -466,7 +611,7 @@ TEST_F(MainFormTest, SaveDialogSetsTheFolderOnlyWhenSomethingIsSaved) {
   form.Engine().Params.PWidth = 640;
   form.Engine().Params.PHeight = 480;
   form.Engine().OutputImage.SetSize(640, 480, 24);
-  choose("JPEG files (*.jpg)");
+  choose("JPEG files (*.jpg *.jpeg)");
   form.SaveAsClick();
   EXPECT_TRUE(fs::exists(target));
   EXPECT_EQ(form.WindowOptions().SaveDir, (dir_ / "out").string());
@@ -547,6 +692,46 @@ TEST_F(MainFormTest, FullScreenEnterAndLeaveRestoreTheWindow) {
   EXPECT_FALSE(form.IsFullScreen());
 }
 
+// The mode frame fills the screen as a monitor shows a lower mode: magnified, never smoothed.
+TEST_F(MainFormTest, DirectXFullScreenMagnifiesTheModeFrameSharply) {
+  TMainForm& form = OpenShown();
+  Find<QAction>("UseDirectXmode")->setChecked(true);
+  TDIB& out = form.Engine().OutputImage;
+  out.SetSize(640, 480, 24);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) std::memset(out.ScanLine(y) + 3 * x, (x + y) % 2 ? 255 : 0, 3);
+  form.ShowPreview();
+  QTest::keyClick(&form, Qt::Key_Return, Qt::AltModifier);
+  ASSERT_TRUE(form.IsFullScreen());
+  QTest::qWait(20);
+  auto* box = Find<TDXPaintBox>("DXPaintBox1");
+  const QRect frame = box->FrameRect();
+  const TFrameRect expected = MagnifiedFrame(640, 480, box->width(), box->height());
+  EXPECT_EQ(frame, QRect(expected.Left, expected.Top, expected.Width, expected.Height));
+  EXPECT_TRUE(frame.width() == box->width() || frame.height() == box->height());
+  EXPECT_EQ(box->PictureRect(), frame);  // 640 x 480 fills its own mode
+  const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int grey = 0;
+  for (int y = frame.top(); y <= frame.bottom(); y += 7)
+    for (int x = frame.left(); x <= frame.right(); x += 5) {
+      const QRgb c = shown.pixel(x, y);
+      if (c != qRgb(0, 0, 0) && c != qRgb(255, 255, 255)) ++grey;
+    }
+  EXPECT_EQ(grey, 0);
+  QTest::keyClick(&form, Qt::Key_Escape);
+}
+
+TEST_F(MainFormTest, FullScreenShortcutReadsAltEnterAndTheWindowHasItsIcon) {
+  TMainForm& form = Open();
+  const QIcon icon = form.windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  const QImage big = icon.pixmap(64, 64).toImage();
+  EXPECT_EQ(big.size(), QSize(64, 64));
+  EXPECT_NE(big.pixel(32, 32), big.pixel(0, 0)) << "the icon has a picture";
+  EXPECT_EQ(Find<QAction>("FullScreen1")->shortcut().toString(QKeySequence::PortableText),
+            "Alt+Enter");
+}
+
 TEST_F(MainFormTest, CloseInFullScreenStoresTheWindowedPlacement) {
   {
     TMainForm& form = OpenShown();
@@ -619,10 +804,14 @@ TEST_F(MainFormTest, ViewChecksShowAndHideTheBarsAndHints) {
   Find<QAction>("StatusBar1")->trigger();
   EXPECT_FALSE(bar->isHidden());
   EXPECT_FALSE(form.statusBar()->isHidden());
-  // The progress bar lies over panel 1.
-  const QRect progress = Find<QProgressBar>("ProgressBar")->geometry();
-  EXPECT_EQ(progress.topLeft(), QPoint(103, 3));
-  EXPECT_EQ(progress.width(), 146);
+  // The progress bar covers panel 1 exactly, also after the window changed its size.
+  for (const QSize size : {QSize(800, 600), QSize(1200, 700)}) {
+    form.resize(size);
+    QTest::qWait(20);
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar")->geometry(),
+              Find<QLabel>("StatusPanel1")->geometry());
+    EXPECT_EQ(Find<QLabel>("StatusPanel1")->width(), 150);
+  }
 }
 
 }  // namespace

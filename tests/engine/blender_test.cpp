@@ -288,4 +288,28 @@ TEST(BlenderTest, SettingsSection) {
   std::filesystem::remove_all(dir);
 }
 
+// A hand-edited section is held in the dialog's ranges, so the blender's arithmetic stays sound.
+TEST(BlenderTest, HostileSettingsAreHeldInRange) {
+  struct Case {
+    const char* text;
+    int volume, vert, hor, effect;
+    TColor color;
+  } cases[] = {
+      {"Volume=100000\nVertCoord=2147483647", 100, 100, 50, 5, 8388608},
+      {"Volume=-5\nHorCoord=-2147483648\nEffect=-1", 0, 50, 0, 0, 8388608},
+      {"Effect=99\nColor=-1", 50, 50, 50, 6, 0},
+      {"Color=0x7FFFFFFF\nVolume=0xFFFFFFFFFF", 50, 50, 50, 5, 0xFFFFFF},
+      {"Volume=abc\nEffect=2", 50, 50, 50, 2, 8388608},
+  };
+  for (const Case& c : cases) {
+    TBlender b;
+    LoadBlending(TIniFile::FromText(std::string("[Blending]\n") + c.text), b);
+    EXPECT_EQ(b.Volume, c.volume) << c.text;
+    EXPECT_EQ(b.VertCoord, c.vert) << c.text;
+    EXPECT_EQ(b.HorCoord, c.hor) << c.text;
+    EXPECT_EQ(b.Effect, c.effect) << c.text;
+    EXPECT_EQ(b.Color, c.color) << c.text;
+  }
+}
+
 }  // namespace

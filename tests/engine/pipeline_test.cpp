@@ -282,14 +282,38 @@ TEST_F(PipelineTest, JpegTextureInEightBitModeGivesItsPalette) {
   EXPECT_EQ(engine_.OutputImage.BitCount(), 8);
 }
 
-TEST_F(PipelineTest, FourLetterJpegExtensionIsReadAsBmp) {
-  engine_.Params.FonFileName = WriteTexture24("texture.jpeg");
-  EXPECT_THROW(ReloadPix(engine_, true), TFileError);
-  EXPECT_EQ(host_.events.back(), "lock:off");
-  TDIB picture;
-  fs::copy_file(Path("texture.jpeg"), Path("UPPER.JPG"));
-  EXPECT_TRUE(LoadInDib(picture, Path("UPPER.JPG"), 24));
-  EXPECT_EQ(picture.Width(), 16);
+// A texture is read by its content: a JPEG under any name is quantised as a JPEG in 8-bit mode.
+TEST_F(PipelineTest, JpegTextureUnderAnyNameIsReadAsJpeg) {
+  engine_.Params.BitRate = 8;
+  const std::string jpeg = WriteTexture24("texture.jpg");
+  const TColorTable palette = ReadJpeg(jpeg, true).ColorTable();
+  for (const char* name : {"texture.jpeg", "UPPER.JPG", "misnamed.bmp", "misnamed.png", "noext"}) {
+    SCOPED_TRACE(name);
+    fs::copy_file(jpeg, Path(name));
+    engine_.Params.FonFileName = Path(name);
+    ReloadPix(engine_, true);
+    EXPECT_EQ(engine_.OutputImage.ColorTable(), palette);
+  }
+}
+
+// A damaged mask or texture leaves the last stereogram as it was, and no longer busy.
+TEST_F(PipelineTest, DamagedFileKeepsTheLastStereogram) {
+  ReloadPix(engine_, true);
+  const TDIB output = engine_.OutputImage, pattern = engine_.PatternImage;
+  ASSERT_FALSE(output.Empty());
+  std::ofstream(Path("damaged.bmp"), std::ios::binary) << "BM this is not a bitmap at all";
+  for (bool mask : {true, false}) {
+    SCOPED_TRACE(mask ? "mask" : "texture");
+    std::string& name = mask ? engine_.Params.MaskFileName : engine_.Params.FonFileName;
+    const std::string good = name;
+    name = Path("damaged.bmp");
+    EXPECT_THROW(ReloadPix(engine_, true), TFileError);
+    EXPECT_EQ(engine_.OutputImage, output);
+    EXPECT_EQ(engine_.PatternImage, pattern);
+    EXPECT_FALSE(engine_.RenderInProgress);
+    EXPECT_EQ(host_.events.back(), "lock:off");
+    name = good;
+  }
 }
 
 // LoadInDib on its own.

@@ -51,6 +51,23 @@ TEST(StereoSettings, LoadingRules) {
   }
 }
 
+// Keys whose dialog range is all they can mean are held in it; the rest stay for CheckRenderable.
+TEST(StereoSettings, HostileValuesAreHeldInTheDialogsRanges) {
+  const TStereoParams p = Load(
+      "[Options]\nPerSent=2147483647\nJpegQual=-9\nBlur=100000\nAlgorithm=7\nDotNum=0x7FFFFFFF\n"
+      "DDepth=0\nOversampling=-3\n");
+  EXPECT_EQ(p.PerSent, 100);
+  EXPECT_EQ(p.JpegQual, 5);
+  EXPECT_EQ(p.Blur, 200);
+  EXPECT_EQ(p.Algorithm, 2);
+  EXPECT_EQ(p.DotNum, 2000);
+  EXPECT_EQ(p.DDepth, 0);
+  EXPECT_EQ(p.Oversampling, -3);
+  EXPECT_EQ(Load("[Options]\nPerSent=-1\nDotNum=1\nBlur=-1\n").PerSent, 10);
+  EXPECT_EQ(Load("[Options]\nDotNum=1\n").DotNum, 50);
+  EXPECT_EQ(Load("[Options]\nBlur=-1\n").Blur, 0);
+}
+
 TEST(StereoSettings, ColourListComesFromKeyNames) {
   struct Case {
     const char* text;
@@ -82,6 +99,24 @@ TEST(StereoSettings, CheckRenderableRefusesWhatTheRendererCannotDo) {
       {[](TStereoParams& p) { p.PWidth = 0; }, false},
       {[](TStereoParams& p) { p.PHeight = 40000; }, false},
       {[](TStereoParams& p) { p.RenderDirection = 0; }, false},
+      // Each limit at its edge, both sides.
+      {[](TStereoParams& p) { p.DDepth = 5; }, true},
+      {[](TStereoParams& p) { p.DDepth = 4; }, false},
+      {[](TStereoParams& p) { p.DDepth = -5; }, true},
+      {[](TStereoParams& p) { p.DDepth = -4; }, false},
+      {[](TStereoParams& p) { p.Oversampling = 102; }, true},  // 640 * 102 = 65280
+      {[](TStereoParams& p) { p.Base = 2; }, true},
+      {[](TStereoParams& p) { p.Base = 1; }, false},
+      {[](TStereoParams& p) { p.Base = 640; }, true},
+      {[](TStereoParams& p) { p.PWidth = 1, p.Base = 2; }, false},
+      {[](TStereoParams& p) { p.PHeight = 1; }, true},
+      {[](TStereoParams& p) { p.PWidth = 30000, p.Oversampling = 2; }, true},
+      {[](TStereoParams& p) { p.PWidth = 30000, p.Oversampling = 3; }, false},
+      {[](TStereoParams& p) { p.PWidth = 30001; }, false},
+      {[](TStereoParams& p) { p.PHeight = 30000; }, true},
+      {[](TStereoParams& p) { p.PHeight = 30001; }, false},
+      {[](TStereoParams& p) { p.BitRate = 8; }, true},
+      {[](TStereoParams& p) { p.RenderDirection = -1; }, true},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     TStereoParams p;

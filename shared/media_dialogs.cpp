@@ -1,12 +1,14 @@
-#include "shared/MediaDialogs.h"
+#include "shared/media_dialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -116,6 +118,7 @@ QString SuffixOfFilter(const QString& nameFilter, const QString& fallback) {
 
 bool TMediaFileDialog::Execute(QWidget* parent) {
   QFileDialog dialog(parent, Title, InitialDir);
+  dialog.resize(1000, 560);  // room for the name, size, type and date columns and the preview
   dialog.setObjectName(Saving() ? QStringLiteral("MediaSaveDialog")
                                 : QStringLiteral("MediaOpenDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -126,14 +129,22 @@ bool TMediaFileDialog::Execute(QWidget* parent) {
   dialog.setNameFilters(filters);
   if (FilterIndex >= 1 && FilterIndex <= filters.size())
     dialog.selectNameFilter(filters[FilterIndex - 1]);
-  dialog.setDefaultSuffix(DefaultExt);
   // A typed name without extension takes the chosen type's, so "picture" saved as JPEG is a .jpg.
-  if (Saving() && !DefaultExt.isEmpty())
+  const bool typed = Saving() && !DefaultExt.isEmpty();
+  dialog.setDefaultSuffix(typed && FilterIndex >= 1 && FilterIndex <= filters.size()
+                              ? SuffixOfFilter(filters[FilterIndex - 1], DefaultExt)
+                              : DefaultExt);
+  if (typed)
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                      [this, &dialog](const QString& f) {
                        dialog.setDefaultSuffix(SuffixOfFilter(f, DefaultExt));
                      });
   if (!FileName.isEmpty()) dialog.selectFile(FileName);
+  // The file list's columns fit their text rather than a narrow default; the name takes the rest.
+  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
   auto* preview = new TMediaPreview(&dialog);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);

@@ -1,0 +1,58 @@
+#include "platform/program_folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+// Set by the build from the install layout (GNUInstallDirs): bin/ to share/ is "../share".
+#ifndef DW_DATA_FROM_BIN
+#define DW_DATA_FROM_BIN "../share"
+#endif
+
+namespace {
+
+// $XDG_CONFIG_HOME when it is an absolute path (relative ones are to be ignored), else ~/.config.
+fs::path ConfigHome() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (!home || !home[0]) {
+    const passwd* pw = getpwuid(getuid());
+    home = pw ? pw->pw_dir : nullptr;
+  }
+  return home ? fs::path(home) / ".config" : fs::path();
+}
+
+fs::path InstalledDataFolder(const std::string& programDir, const std::string& appName) {
+  return (fs::path(programDir) / DW_DATA_FROM_BIN / appName).lexically_normal();
+}
+
+}  // namespace
+
+bool IsInstalledProgram(const std::string& programDir, const std::string& appName) {
+  std::error_code ignored;
+  return !programDir.empty() && fs::is_directory(InstalledDataFolder(programDir, appName), ignored);
+}
+
+std::string DataFolder(const std::string& programDir, const std::string& appName) {
+  if (IsInstalledProgram(programDir, appName))
+    return InstalledDataFolder(programDir, appName).string();
+  return programDir;
+}
+
+std::string SettingsFolder(const std::string& programDir, const std::string& appName) {
+  const bool installed = IsInstalledProgram(programDir, appName);
+  if (!installed && access(programDir.c_str(), W_OK) == 0) return programDir;
+  const fs::path configHome = ConfigHome();
+  if (configHome.empty()) return programDir;
+  const fs::path folder = configHome / appName;
+  // A folder that cannot be made shows up later as a failed save, with its reason.
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  return folder.string();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Where a program finds its data and keeps its settings. One rule for both programs:
+// - in a build tree (or any unpacked copy) the data lies beside the program: the samples
+//   ("Masks", "Textures", "Models"), language files and help;
+// - an installed program has its data in <prefix>/share/<appName>, found from the program folder
+//   <prefix>/bin by the install layout's relative path, so every prefix and DESTDIR works.
+// Settings and codec-state files go beside the program when it is not installed and that folder is
+// writable, otherwise to $XDG_CONFIG_HOME/<appName> (~/.config/<appName> without it). An installed
+// program never writes beside itself, even when run by a user who may (root).
+// appName is the lower-case folder name ("dotweave", "maskwright").
+#include <string>
+
+// True when <programDir>/<bin-to-share>/<appName> is a folder: the program runs from an install.
+bool IsInstalledProgram(const std::string& programDir, const std::string& appName);
+
+// The folder that holds the program's samples, language files and help.
+std::string DataFolder(const std::string& programDir, const std::string& appName);
+
+// The folder that holds the settings and codec-state files, created on demand.
+std::string SettingsFolder(const std::string& programDir, const std::string& appName);

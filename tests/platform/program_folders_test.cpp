@@ -1,0 +1,98 @@
+#include "platform/program_folders.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "../support/env_var.h"
+#include "../support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using testsupport::TEnvVar;
+
+namespace {
+
+class ProgramFoldersTest : public testsupport::TTempDirTest {
+ protected:
+  // <dir>/<prefix>/bin, with <dir>/<prefix>/share/<app> when `installed`.
+  std::string MakeProgramDir(const std::string& prefix, const char* installedApp) const {
+    fs::create_directories(Path(prefix + "/bin"));
+    if (installedApp) fs::create_directories(Path(prefix + "/share/" + installedApp));
+    return Path(prefix + "/bin");
+  }
+};
+
+TEST_F(ProgramFoldersTest, DataLiesBesideTheProgramUnlessInstalled) {
+  struct Case {
+    const char* what;
+    const char* installedApp;  // the share/ folder that exists, if any
+    std::string programSuffix;
+    bool installed;
+  } cases[] = {
+      {"build tree", nullptr, "", false},
+      {"installed", "dotweave", "", true},
+      {"installed, folder given with a slash", "dotweave", "/", true},
+      {"only the other program is installed", "maskwright", "", false},
+  };
+  for (const Case& c : cases) {
+    const std::string prefix = std::string("p") + std::to_string(&c - cases);
+    const std::string program = MakeProgramDir(prefix, c.installedApp) + c.programSuffix;
+    EXPECT_EQ(IsInstalledProgram(program, "dotweave"), c.installed) << c.what;
+    EXPECT_EQ(DataFolder(program, "dotweave"),
+              c.installed ? Path(prefix + "/share/dotweave") : program)
+        << c.what;
+  }
+  EXPECT_FALSE(IsInstalledProgram("", "dotweave"));
+}
+
+TEST_F(ProgramFoldersTest, InstalledProgramKeepsItsSettingsInTheConfigHome) {
+  // Even a program folder that may be written (root's /usr/bin) gets no settings file.
+  TEnvVar xdg("XDG_CONFIG_HOME", Path("config"));
+  const std::string program = MakeProgramDir("usr", "maskwright");
+  ASSERT_EQ(access(program.c_str(), W_OK), 0);
+  EXPECT_EQ(SettingsFolder(program, "maskwright"), Path("config/maskwright"));
+  EXPECT_TRUE(fs::is_directory(Path("config/maskwright")));
+}
+
+TEST_F(ProgramFoldersTest, WritableProgramFolderHoldsTheSettings) {
+  TEnvVar xdg("XDG_CONFIG_HOME", Path("config"));
+  EXPECT_EQ(SettingsFolder(dir_.string(), "dotweave"), dir_.string());
+  EXPECT_FALSE(fs::exists(Path("config"))) << "nothing created elsewhere";
+}
+
+TEST_F(ProgramFoldersTest, UnusableProgramFolderFallsBackToTheConfigHome) {
+  TEnvVar home("HOME", Path("home"));
+  struct Case {
+    std::optional<std::string> xdg;
+    std::string expected;
+  } cases[] = {
+      {Path("config"), Path("config/dotweave")},
+      {std::nullopt, Path("home/.config/dotweave")},
+      {"", Path("home/.config/dotweave")},
+      {"relative/config", Path("home/.config/dotweave")},  // only absolute paths count
+  };
+  for (const Case& c : cases) {
+    TEnvVar xdg("XDG_CONFIG_HOME", c.xdg);
+    // A program folder that does not exist is unwritable even for root.
+    EXPECT_EQ(SettingsFolder(Path("no/such/program"), "dotweave"), c.expected)
+        << c.xdg.value_or("(unset)");
+    EXPECT_TRUE(fs::is_directory(c.expected)) << c.expected;
+  }
+}
+
+TEST_F(ProgramFoldersTest, ReadOnlyProgramFolderFallsBackToTheConfigHome) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
+  const std::string program = Path("program");
+  fs::create_directory(program);
+  chmod(program.c_str(), 0555);
+  TEnvVar xdg("XDG_CONFIG_HOME", Path("config"));
+  EXPECT_EQ(SettingsFolder(program, "maskwright"), Path("config/maskwright"));
+  EXPECT_TRUE(fs::is_directory(Path("config/maskwright")));
+  chmod(program.c_str(), 0755);
+}
+
+}  // namespace
