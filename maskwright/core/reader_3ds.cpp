@@ -9,6 +9,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/picture_file.h"
 
 namespace {
 
@@ -210,14 +211,7 @@ void CentreAndScale(TMeshBuilder& mesh) {
 
 }  // namespace
 
-bool Has3dsExtension(const std::string& name) {
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos || name.size() - dot != 4) return false;
-  std::string ext = name.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".3ds";
-}
+bool Has3dsExtension(const std::string& name) { return LowerExtension(name) == ".3ds"; }
 
 void Parse3DS(TMaskCore& core, TMaskHost& host, const std::string& name) {
   TCancelReset reset{core.CancelRequested};
