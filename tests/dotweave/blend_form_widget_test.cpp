@@ -160,7 +160,7 @@ TEST_F(BlendFormTest, EnterAndCancelLeaveEverything) {
 TEST_F(BlendFormTest, ColourChooserStartsBlackAndColoursTheBox) {
   Open();
   QColor start;
-  dialogtest::WhenModal("QColorDialog", [&](QWidget* modal) {
+  ActOnModal("QColorDialog", [&](QWidget* modal) {
     auto* chooser = qobject_cast<QColorDialog*>(modal);
     start = chooser->currentColor();
     chooser->setCurrentColor(QColor(255, 128, 0));

@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using dialogtest::Child;
-using dialogtest::WhenModal;
 
 class MainFormDialogsTest : public testsupport::TTempDirTest {
  protected:
@@ -76,7 +75,7 @@ class MainFormDialogsTest : public testsupport::TTempDirTest {
 // A new user is led to a rendered stereogram; the wizard does not come back after other dialogs.
 TEST_F(MainFormDialogsTest, FirstStartLeadsThroughTheWizardToAStereogram) {
   bool wizardShown = false;
-  WhenModal("WizardForm", [&](QWidget* wizard) {
+  ActOnModal("WizardForm", [&](QWidget* wizard) {
     wizardShown = true;
     Click(wizard, "NextButton");
     Child<QLineEdit>(wizard, "m_edMaskPath")->setText(QString::fromStdString(mask_));
@@ -93,15 +92,15 @@ TEST_F(MainFormDialogsTest, FirstStartLeadsThroughTheWizardToAStereogram) {
   EXPECT_EQ(form.Engine().OutputImage.Height(), 480);
   EXPECT_EQ(Child<QLabel>(&form, "StatusPanel2")->text(), "640x480 24 color bits image");
   // Another dialog closes; the next modal window is that dialog again, not the wizard.
-  WhenModal("OpsForm", [](QWidget* options) { Click(options, "CancelButton"); });
+  ActOnModal("OpsForm", [](QWidget* options) { Click(options, "CancelButton"); });
   Trigger("Options1");
-  WhenModal("OpsForm", [](QWidget* options) { Click(options, "CancelButton"); });
+  ActOnModal("OpsForm", [](QWidget* options) { Click(options, "CancelButton"); });
   Trigger("Options1");
 }
 
 TEST_F(MainFormDialogsTest, WizardOffOnStartupIsSavedAtClose) {
   bool wizardShown = false;
-  WhenModal("WizardForm", [&](QWidget* wizard) {
+  ActOnModal("WizardForm", [&](QWidget* wizard) {
     wizardShown = true;
     Child<QCheckBox>(wizard, "m_cbShowWizard")->click();
     Click(wizard, "CancelButton");
@@ -129,7 +128,7 @@ TEST_F(MainFormDialogsTest, EachCommandOpensItsDialog) {
   form.UpdateCommands();
   for (const Case& c : cases) {
     QString seen;
-    WhenModal(c.dialog, [&](QWidget* dialog) {
+    ActOnModal(c.dialog, [&](QWidget* dialog) {
       seen = dialog->objectName();
       Click(dialog, c.cancel);
     });
@@ -140,7 +139,7 @@ TEST_F(MainFormDialogsTest, EachCommandOpensItsDialog) {
 
 TEST_F(MainFormDialogsTest, OptionsApplyRendersAtTheNewSizeAndIsKeptAfterARestart) {
   OpenRendered();
-  WhenModal("OpsForm", [](QWidget* options) {
+  ActOnModal("OpsForm", [](QWidget* options) {
     Child<QComboBox>(options, "Resolution")->setCurrentIndex(1);
     Child<QRadioButton>(options, "Rand")->click();
     Child<QSpinBox>(options, "NumDotUpDown")->setValue(500);
@@ -164,7 +163,7 @@ TEST_F(MainFormDialogsTest, DotColoursFromTheMainWindowSetUseGradient) {
   p.Colors = {};  // an empty list is offered as white
   form.UpdateCommands();
   bool startedChecked = false;
-  WhenModal("RandomColorsForm", [&](QWidget* dialog) {
+  ActOnModal("RandomColorsForm", [&](QWidget* dialog) {
     auto* box = Child<QCheckBox>(dialog, "SelectedOnlyBox");
     startedChecked = box->isChecked();
     box->click();
@@ -180,7 +179,7 @@ TEST_F(MainFormDialogsTest, DotColoursFromTheMainWindowSetUseGradient) {
 TEST_F(MainFormDialogsTest, BlendingIsAOneTimeChangeOfThePicture) {
   TMainForm& form = OpenRendered();
   const TDIB clean = form.Engine().OutputImage;
-  WhenModal("BlendForm", [](QWidget* dialog) {
+  ActOnModal("BlendForm", [](QWidget* dialog) {
     Child<QSlider>(dialog, "Parametr")->setValue(80);
     Click(dialog, "ApplyButton");
   });
@@ -199,12 +198,12 @@ TEST_F(MainFormDialogsTest, CancelledDialogsChangeNothing) {
   TMainForm& form = OpenRendered();
   const TStereoParams before = form.Engine().Params;
   const TDIB picture = form.Engine().OutputImage;
-  WhenModal("OpsForm", [](QWidget* options) {
+  ActOnModal("OpsForm", [](QWidget* options) {
     Child<QComboBox>(options, "Resolution")->setCurrentIndex(2);
     Click(options, "CancelButton");
   });
   Trigger("Options1");
-  WhenModal("BlendForm", [](QWidget* dialog) {
+  ActOnModal("BlendForm", [](QWidget* dialog) {
     Child<QSlider>(dialog, "Parametr")->setValue(80);
     Click(dialog, "CancelButton");
   });

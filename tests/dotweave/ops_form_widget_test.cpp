@@ -195,7 +195,7 @@ TEST_F(OpsFormTest, DotColoursCarryTheGradientChoice) {
     params_.UseGradient = true;
     Open();
     bool startedChecked = true;
-    dialogtest::WhenModal("RandomColorsForm", [&](QWidget* modal) {
+    ActOnModal("RandomColorsForm", [&](QWidget* modal) {
       auto* box = Child<QCheckBox>(modal, "SelectedOnlyBox");
       startedChecked = box->isChecked();
       box->click();

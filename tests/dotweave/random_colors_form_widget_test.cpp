@@ -27,7 +27,7 @@ class RandomColorsFormTest : public ::testing::Test {
   QListWidget* Box() { return Child<QListWidget>(form_.get(), "ColorBox"); }
   // Answers the next colour chooser with `color`, or cancels it.
   static void Choose(std::optional<QColor> color) {
-    dialogtest::WhenModal("QColorDialog", [color](QWidget* modal) {
+    ActOnModal("QColorDialog", [color](QWidget* modal) {
       auto* chooser = qobject_cast<QColorDialog*>(modal);
       if (!color) return chooser->reject();
       chooser->setCurrentColor(*color);
@@ -139,7 +139,7 @@ TEST_F(RandomColorsFormTest, EditDotColorsHandsBackOnlyOnApply) {
   for (const bool apply : {true, false}) {
     List colors{255, 65280};
     bool gradient = true;
-    dialogtest::WhenModal("RandomColorsForm", [apply](QWidget* modal) {
+    ActOnModal("RandomColorsForm", [apply](QWidget* modal) {
       EXPECT_FALSE(Child<QCheckBox>(modal, "SelectedOnlyBox")->isChecked());
       Child<QCheckBox>(modal, "SelectedOnlyBox")->click();
       Child<QPushButton>(modal, "UpBtn")->click();
