@@ -127,6 +127,8 @@ void TRandomColorsForm::BuildControls() {
   connect(help, &QShortcut::activated, HelpBtn, &QPushButton::click);
   connect(ColorBox, &QListWidget::itemDoubleClicked, this, &TRandomColorsForm::ColorBoxDblClick);
   connect(ColorBox, &TColorListBox::DropOn, this, &TRandomColorsForm::ColorBoxDragDrop);
+  // A new selection sets the buttons but draws no new preview strip.
+  connect(ColorBox, &QListWidget::currentRowChanged, this, &TRandomColorsForm::UpdateButtons);
   connect(SelectedOnlyBox, &QCheckBox::toggled, this, &TRandomColorsForm::Refresh);
 }
 
@@ -205,6 +207,10 @@ void TRandomColorsForm::Refresh() {
   strip.SetSize(kStripSize.width(), kStripSize.height(), 24);
   FillRandomDots(colors_, strip, !SelectedOnly(), random_);
   PaintBox->DIBChanged();
+  UpdateButtons();
+}
+
+void TRandomColorsForm::UpdateButtons() {
   const TColorButtons b = ColorButtons(static_cast<int>(colors_.size()), Selected());
   InsertBtn->setEnabled(b.Insert);
   DelBtn->setEnabled(b.Delete);

@@ -62,6 +62,7 @@ class TRandomColorsForm : public QDialog {
   void FillList();
   void ShowList(int selected);
   void Refresh();
+  void UpdateButtons();
   bool ChooseColor(TColor& color);
 
   TDialogHost host_;

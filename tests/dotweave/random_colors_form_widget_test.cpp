@@ -46,6 +46,12 @@ TEST_F(RandomColorsFormTest, ListShowsTheColoursWithTheLastSelected) {
   EXPECT_EQ(Box()->currentRow(), 2);
   EXPECT_FALSE(Button("DownBtn")->isEnabled());
   EXPECT_TRUE(Button("UpBtn")->isEnabled());
+  // Choosing another colour sets the buttons; the preview strip stays as it was.
+  const TDIB strip = form_->Preview();
+  Box()->setCurrentRow(0);
+  EXPECT_TRUE(Button("DownBtn")->isEnabled());
+  EXPECT_FALSE(Button("UpBtn")->isEnabled());
+  EXPECT_TRUE(form_->Preview() == strip);
   Open({});
   EXPECT_EQ(form_->Colors(), List{16777215});
   EXPECT_FALSE(Button("DelBtn")->isEnabled());
