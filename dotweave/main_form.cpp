@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <stdexcept>
@@ -191,12 +192,12 @@ void TMainForm::createActions() {
   });
   connect(UseDirectXmode, &QAction::toggled, this,
           [this](bool on) { options_.UseDirectXmode = on; });
+  connect(Options1, &QAction::triggered, this, &TMainForm::Options1Click);
+  connect(Stereogramwizard1, &QAction::triggered, this, &TMainForm::Stereogramwizard1Click);
+  connect(Randomdotcolors1, &QAction::triggered, this, &TMainForm::Randomdotcolors1Click);
+  connect(Blending1, &QAction::triggered, this, &TMainForm::Blending1Click);
   // The dialogs behind these commands come with later versions.
-  const std::pair<QAction*, const char*> pending[] = {{Stereogramwizard1, "Stereogram wizard"},
-                                                      {Options1, "Options"},
-                                                      {Blending1, "Blending"},
-                                                      {Randomdotcolors1, "Random dot colors"},
-                                                      {Print1, "Print"},
+  const std::pair<QAction*, const char*> pending[] = {{Print1, "Print"},
                                                       {BitmapSequencer1, "Import animated mask"},
                                                       {N1, "Help Topics"},
                                                       {Website1, "Web site"},
@@ -336,5 +337,7 @@ void TMainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange || !isActiveWindow() || activatedOnce_) return;
   activatedOnce_ = true;
-  // The creation wizard opens here by itself ("ShowWizard") once it exists.
+  // After the activation has been handled: the wizard is a modal dialog with its own loop.
+  if (options_.ShowWizard && WizardOnFirstActivation)
+    QTimer::singleShot(0, this, &TMainForm::Stereogramwizard1Click);
 }

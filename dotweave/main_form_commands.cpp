@@ -178,6 +178,26 @@ void TMainForm::OpenTexture(const QString& path) {
   UpdateCommands();
 }
 
+// The wizard's "..." buttons: the open dialog, then the recent list and the folder; the render
+// comes when the wizard is finished.
+QString TMainForm::ChooseMaskFile() {
+  const QString path = ChoosePicture("Open depth mask file", options_.MaskDir);
+  if (path.isEmpty()) return path;
+  options_.MaskDir = FolderOf(path).toStdString();
+  recentMasks_.Add(path.toStdString());
+  RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::RecentMaskClick);
+  return path;
+}
+
+QString TMainForm::ChooseTextureFile() {
+  const QString path = ChoosePicture("Open texture image file", options_.FonDir);
+  if (path.isEmpty()) return path;
+  options_.FonDir = FolderOf(path).toStdString();
+  recentTextures_.Add(path.toStdString());
+  RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::RecentTextureClick);
+  return path;
+}
+
 void TMainForm::RecentMaskClick(const QString& path) {
   const std::string last = std::exchange(engine_.Params.MaskFileName, path.toStdString());
   if (!RunReloadPix(true)) engine_.Params.MaskFileName = last;

@@ -58,6 +58,7 @@ class MainFormTest : public testsupport::TTempDirTest {
   }
   TMainForm& OpenShown() {
     TMainForm& form = Open();
+    form.WizardOnFirstActivation = false;  // the wizard's own tests open it
     form.setGeometry(60, 50, 700, 560);
     form.show();
     form.activateWindow();
@@ -718,6 +719,7 @@ TEST_F(MainFormTest, CloseInFullScreenStoresTheWindowedPlacement) {
     EXPECT_EQ(saved.ReadString("window", "NormPos", ""), expected);
   }
   TMainForm& form = Open();
+  form.WizardOnFirstActivation = false;
   form.ShowAtPlacement();
   EXPECT_EQ(form.geometry(), QRect(60, 50, 700, 560));
 }
