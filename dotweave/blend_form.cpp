@@ -17,7 +17,7 @@
 
 #include "dotweave/core/blend_rules.h"
 #include "dotweave/dialog_parts.h"
-#include "dotweave/preview_box.h"
+#include "shared/preview_box.h"
 #include "engine/fit_mask.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "dotweave/core/color_list_rules.h"
 #include "dotweave/dialog_parts.h"
-#include "dotweave/preview_box.h"
+#include "shared/preview_box.h"
 #include "engine/random_dots.h"
 
 namespace {
