@@ -58,6 +58,7 @@ void TMainForm::FormCreate() {
   setCentralWidget(preview_);
   createStatusBar();
   LoadSettings();
+  language_->Build(options_.language);
   setWindowTitle(L(kCaption));
   setWindowIcon(ProgramIcon(QStringLiteral(":/icons/dotweave.svg")));
   ReportSettingsError(WriteProblem(settings_->FileName()));
@@ -137,6 +138,7 @@ QAction* TMainForm::NewAction(const char* name, const char* caption, const QKeyS
   action->setShortcut(shortcut);
   // Held by the window too, so the shortcut works while the menus are hidden (full screen).
   addAction(action);
+  texts_.AddCaption(action, caption);
   return action;
 }
 
@@ -209,6 +211,7 @@ void TMainForm::createActions() {
 
 void TMainForm::createMenus() {
   fileMenu_ = menuBar()->addMenu(L("&File"));
+  texts_.AddTitle(fileMenu_, "&File");
   fileMenu_->setObjectName(QStringLiteral("File1"));
   fileMenu_->addActions(
       {Stereogramwizard1, SaveAs1, Options1, Blending1, Randomdotcolors1, Render1, Print1});
@@ -216,18 +219,27 @@ void TMainForm::createMenus() {
   fileMenu_->addAction(Exit1);
   // "S&top" is never shown; the window holds it, so Esc works.
   textureMenu_ = menuBar()->addMenu(L("&Texture"));
+  texts_.AddTitle(textureMenu_, "&Texture");
   textureMenu_->setObjectName(QStringLiteral("Texture1"));
   textureMenu_->addAction(OpenPalleteBitMap1);
   maskMenu_ = menuBar()->addMenu(L("&Mask"));
+  texts_.AddTitle(maskMenu_, "&Mask");
   maskMenu_->setObjectName(QStringLiteral("Mask1"));
   maskMenu_->addActions({OpenMaskBitMap1, BitmapSequencer1});
   viewMenu_ = menuBar()->addMenu(L("&View"));
+  texts_.AddTitle(viewMenu_, "&View");
   viewMenu_->setObjectName(QStringLiteral("View1"));
   viewMenu_->addActions({ToolBar1, StatusBar1, Showhints1, UseDirectXmode, FullScreen1});
   languageMenu_ = viewMenu_->addMenu(L("&Language"));
   languageMenu_->setObjectName(QStringLiteral("Language1"));
-  languageMenu_->menuAction()->setVisible(false);  // shown once language files exist
+  texts_.AddTitle(languageMenu_, "&Language");
+  // Shown once language files exist.
+  language_ =
+      new TLanguageMenu(languageMenu_, DataFolder(programDir_.toStdString(), kDotweaveFolder),
+                        kDotweaveLanguageSuffix, this);
+  language_->ApplyLanguage = [this] { ApplyLanguage(); };
   helpMenu_ = menuBar()->addMenu(L("H&elp"));
+  texts_.AddTitle(helpMenu_, "H&elp");
   helpMenu_->setObjectName(QStringLiteral("Help1"));
   helpMenu_->addAction(N1);
   helpMenu_->addSeparator();
@@ -243,6 +255,7 @@ QToolButton* TMainForm::NewButton(const char* name, const char* hint, QAction* c
   button->setIconSize(QSize(16, 16));
   button->setFocusPolicy(Qt::NoFocus);
   hints_[button] = L(hint);
+  texts_.Add(hint, [this, button](const QString& text) { hints_[button] = text; });
   buttons_[name] = button;
   // The button has its own enabling; it runs the entry's handler whatever the entry's state.
   connect(button, &QToolButton::clicked, command, [command] { emit command->triggered(false); });
@@ -323,7 +336,15 @@ void TMainForm::SetProgress(int position) { progressBar_->setValue(std::clamp(po
 
 void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
 
-std::string TMainForm::Localize(const std::string& text) { return text; }
+std::string TMainForm::Localize(const std::string& text) {
+  return language_ ? language_->Localize(text) : text;
+}
+
+void TMainForm::ApplyLanguage() {
+  texts_.Apply(language_->Localizer());
+  ApplyHints();
+  options_.language = language_->CheckedLanguage();
+}
 
 QString TMainForm::L(const char* text) { return QString::fromStdString(Localize(text)); }
 

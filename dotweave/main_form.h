@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "platform/ini_file.h"
 #include "platform/recent_files.h"
+#include "shared/language_menu.h"
 
 class QAction;
 class QLabel;
@@ -47,6 +48,12 @@ class TMainForm : public QMainWindow, public TRenderHost {
   std::string Localize(const std::string& text) override;
 
   void UpdateCommands();
+
+  // The Language menu: sets the window's texts from the current localizer.
+  void ApplyLanguage();
+  std::string CheckedLanguage() const { return language_->CheckedLanguage(); }
+  TLanguageMenu& Language() { return *language_; }
+  const TWindowTexts& Texts() const { return texts_; }
 
   TEngine& Engine() { return engine_; }
   TIniFile& Settings() { return *settings_; }
@@ -133,6 +140,8 @@ class TMainForm : public QMainWindow, public TRenderHost {
   QMenu* viewMenu_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   QMenu* languageMenu_ = nullptr;
+  TLanguageMenu* language_ = nullptr;
+  TWindowTexts texts_;
 
   QAction* Stereogramwizard1 = nullptr;
   QAction* Stop1 = nullptr;
