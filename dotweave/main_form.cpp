@@ -21,6 +21,7 @@
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
 #include "shared/app_icon.h"
+#include "shared/html_help.h"
 
 namespace {
 
@@ -193,6 +194,8 @@ void TMainForm::createActions() {
   });
   connect(UseDirectXmode, &QAction::toggled, this,
           [this](bool on) { options_.UseDirectXmode = on; });
+  connect(N1, &QAction::triggered, this, [this] { ShowHelp(""); });
+  connect(FormHelp, &QAction::triggered, this, [this] { ShowHelp("how_to_use.htm"); });
   // The dialogs behind these commands come with later versions.
   const std::pair<QAction*, const char*> pending[] = {{Stereogramwizard1, "Stereogram wizard"},
                                                       {Options1, "Options"},
@@ -200,10 +203,8 @@ void TMainForm::createActions() {
                                                       {Randomdotcolors1, "Random dot colors"},
                                                       {Print1, "Print"},
                                                       {BitmapSequencer1, "Import animated mask"},
-                                                      {N1, "Help Topics"},
                                                       {Website1, "Web site"},
                                                       {OnlineHelp1, "Online Help"},
-                                                      {FormHelp, "Help"},
                                                       {About1, "About"}};
   for (const auto& [action, name] : pending)
     connect(action, &QAction::triggered, this, [this, name = name] { NotAvailable(L(name)); });
@@ -338,6 +339,11 @@ void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
 
 std::string TMainForm::Localize(const std::string& text) {
   return language_ ? language_->Localize(text) : text;
+}
+
+void TMainForm::ShowHelp(const std::string& topic) {
+  OpenHelp(DataFolder(programDir_.toStdString(), kDotweaveFolder) + "/", Localize("deepix.chm"),
+           topic);
 }
 
 void TMainForm::ApplyLanguage() {

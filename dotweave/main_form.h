@@ -54,6 +54,9 @@ class TMainForm : public QMainWindow, public TRenderHost {
   std::string CheckedLanguage() const { return language_->CheckedLanguage(); }
   TLanguageMenu& Language() { return *language_; }
   const TWindowTexts& Texts() const { return texts_; }
+  // Opens `topic` of the help file ("deepix.chm", or the name the language gives it); "" opens
+  // its start page. The dialogs' F1 and "&Help" buttons call it too.
+  void ShowHelp(const std::string& topic);
 
   TEngine& Engine() { return engine_; }
   TIniFile& Settings() { return *settings_; }
