@@ -21,7 +21,6 @@
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
 #include "shared/app_icon.h"
-#include "shared/html_help.h"
 
 namespace {
 
@@ -196,16 +195,18 @@ void TMainForm::createActions() {
           [this](bool on) { options_.UseDirectXmode = on; });
   connect(N1, &QAction::triggered, this, [this] { ShowHelp(""); });
   connect(FormHelp, &QAction::triggered, this, [this] { ShowHelp("how_to_use.htm"); });
+  connect(Website1, &QAction::triggered, this, &TMainForm::Website1Click);
+  connect(OnlineHelp1, &QAction::triggered, this, &TMainForm::OnlineHelp1Click);
+  connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
   // The dialogs behind these commands come with later versions.
-  const std::pair<QAction*, const char*> pending[] = {{Stereogramwizard1, "Stereogram wizard"},
-                                                      {Options1, "Options"},
-                                                      {Blending1, "Blending"},
-                                                      {Randomdotcolors1, "Random dot colors"},
-                                                      {Print1, "Print"},
-                                                      {BitmapSequencer1, "Import animated mask"},
-                                                      {Website1, "Web site"},
-                                                      {OnlineHelp1, "Online Help"},
-                                                      {About1, "About"}};
+  const std::pair<QAction*, const char*> pending[] = {
+      {Stereogramwizard1, "Stereogram wizard"},
+      {Options1, "Options"},
+      {Blending1, "Blending"},
+      {Randomdotcolors1, "Random dot colors"},
+      {Print1, "Print"},
+      {BitmapSequencer1, "Import animated mask"},
+  };
   for (const auto& [action, name] : pending)
     connect(action, &QAction::triggered, this, [this, name = name] { NotAvailable(L(name)); });
 }
@@ -339,11 +340,6 @@ void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
 
 std::string TMainForm::Localize(const std::string& text) {
   return language_ ? language_->Localize(text) : text;
-}
-
-void TMainForm::ShowHelp(const std::string& topic) {
-  OpenHelp(DataFolder(programDir_.toStdString(), kDotweaveFolder) + "/", Localize("deepix.chm"),
-           topic);
 }
 
 void TMainForm::ApplyLanguage() {

@@ -57,6 +57,9 @@ class TMainForm : public QMainWindow, public TRenderHost {
   // Opens `topic` of the help file ("deepix.chm", or the name the language gives it); "" opens
   // its start page. The dialogs' F1 and "&Help" buttons call it too.
   void ShowHelp(const std::string& topic);
+  void Website1Click();
+  void OnlineHelp1Click();
+  void About1Click();
 
   TEngine& Engine() { return engine_; }
   TIniFile& Settings() { return *settings_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
@@ -102,6 +103,21 @@ TEST_F(MainFormHelpTest, ContentsLinksAndHistory) {
   EXPECT_EQ(HelpWindow()->Page(), "options.htm");
   browser->setSource(browser->source().resolved(QUrl("no_such_page.htm")));
   EXPECT_TRUE(browser->toPlainText().contains("not in this help file"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormHelpTest, AboutOpensTheAboutBoxModally) {
+  Open();
+  bool shown = false;
+  ActOnModal("AboutBox", [&shown](QWidget* box) {
+    shown = box->size() == QSize(360, 270);
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  Action("About1")->trigger();
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace
