@@ -77,8 +77,9 @@ void TAboutBox::FormCreate(QWidget* mainWindow) {
   ImageBgr = new QLabel(this);
   ImageBgr->setObjectName(QStringLiteral("ImageBgr"));
   Label1 = NewLabel("Label1", L("Program web site:"), QRect(7, 232, 0, 0), false);
-  Label6 = NewLabel("Label6", QString::fromLatin1(kWebSite).remove(QStringLiteral("https://")),
-                    QRect(128, 232, 121, 13), true);
+  // The address as people write it: no scheme, no closing slash.
+  const QString site = QUrl(QString::fromLatin1(kWebSite)).host();
+  Label6 = NewLabel("Label6", site, QRect(128, 232, 121, 13), true);
   Label6->setToolTip(QStringLiteral("Deepix Stereography Homepage"));
   Label3 = NewLabel("Label3", L("Contact us:"), QRect(7, 248, 0, 0), false);
   Label2 = NewLabel("Label2", QString::fromLatin1(kMailAddress), QRect(128, 248, 128, 13), true);

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,8 +81,8 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
   connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
   connect(contents_, &QTreeWidget::itemClicked, this, &THelpWindow::ContentsClicked);
-  connect(browser_, &QTextBrowser::sourceChanged, this,
-          [this] { setWindowTitle(browser_->documentTitle()); });
+  connect(browser_, &QTextBrowser::sourceChanged, this, &THelpWindow::PageChanged);
+  connect(browser_, &QTextBrowser::historyChanged, this, &THelpWindow::PageChanged);
   auto* splitter = new QSplitter;
   splitter->addWidget(contents_);
   splitter->addWidget(browser_);
@@ -134,6 +135,18 @@ void THelpWindow::FillContents() {
     parents.push_back(item);
   }
   contents_->expandAll();
+}
+
+// The title and the contents follow the page, however it was reached.
+void THelpWindow::PageChanged() {
+  setWindowTitle(browser_->documentTitle());
+  const QString page = Page();
+  for (QTreeWidgetItemIterator it(contents_); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).toString().compare(page, Qt::CaseInsensitive) == 0) {
+      contents_->setCurrentItem(*it);
+      return;
+    }
+  contents_->setCurrentItem(nullptr);
 }
 
 void THelpWindow::ContentsClicked(QTreeWidgetItem* item) {

@@ -47,6 +47,7 @@ class THelpWindow : public QWidget {
   void OpenFile(const std::string& path);
   void FillContents();
   void ContentsClicked(QTreeWidgetItem* item);
+  void PageChanged();
 
   std::string address_;
   std::string filePath_;

@@ -3,6 +3,6 @@
 // address of the about box and each program's online help (passed through Localize, so a language
 // file may point to a page in its language).
 inline constexpr char kWebSite[] = "https://dotweave.org/";
-inline constexpr char kMailAddress[] = "developers@dotweave.org";
+inline constexpr char kMailAddress[] = "info@dotweave.org";
 inline constexpr char kDotweaveOnlineHelp[] = "https://dotweave.org/help/dotweave/";
 inline constexpr char kMaskwrightOnlineHelp[] = "https://dotweave.org/help/maskwright/";

@@ -97,6 +97,7 @@ TEST_F(MainFormHelpTest, ContentsLinksAndHistory) {
   THelpBrowser* browser = HelpWindow()->Browser();
   browser->setSource(browser->source().resolved(QUrl("options.htm")));  // as a link click does
   EXPECT_EQ(HelpWindow()->Page(), "options.htm");
+  EXPECT_EQ(contents->currentItem()->text(0), "The options dialog");  // follows the link
   HelpWindow()->findChild<QAction*>("HelpBack")->trigger();
   EXPECT_EQ(HelpWindow()->Page(), "blending.htm");
   HelpWindow()->findChild<QAction*>("HelpForward")->trigger();
