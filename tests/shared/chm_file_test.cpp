@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <set>
 
 namespace {
@@ -60,6 +61,20 @@ TEST(ChmFileTest, StartPageContentsAndLinksOfEachFile) {
     }
     for (const std::string& page : pages)
       if (page.ends_with(".htm")) EXPECT_TRUE(listed.contains(page)) << chm << ": " << page;
+  }
+}
+
+// A link between pages that leads nowhere shows the reader an error page.
+TEST(ChmFileTest, EveryLinkBetweenPagesLeadsToAPage) {
+  static const std::regex link(R"re(href="([^":#]+))re");
+  for (const char* chm : {"deepix.chm", "depthsmith.chm"}) {
+    TChmFile file(Compiled(chm));
+    ASSERT_TRUE(file.IsOpen()) << chm;
+    for (const std::string& page : file.Pages()) {
+      const std::string text = file.Read(page).value_or("");
+      for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it)
+        EXPECT_TRUE(file.Read((*it)[1].str())) << chm << ": " << page << " -> " << (*it)[1];
+    }
   }
 }
 
