@@ -118,11 +118,15 @@ TEST_F(LocalizerTest, ListFilesTakesMatchingFilesOnly) {
   EXPECT_TRUE(list.empty());
 }
 
-// Every fixed text of Dotweave's main window has a translation in the shipped German file.
-TEST(ShippedLanguageTest, GermanTranslatesDotweavesMainWindow) {
-  TLocalizer german(std::string(DW_SOURCE_DIR) + "/assets/lang/Deutsch.dpix.lang");
-  ASSERT_TRUE(german.FileExisted());
-  for (const char* text : DotweaveMainTexts()) EXPECT_NE(german.Localize(text), text) << text;
+// Every fixed text of each main window has a translation in the shipped German files.
+TEST(ShippedLanguageTest, GermanTranslatesBothMainWindows) {
+  const std::pair<const char*, std::span<const char* const>> programs[] = {
+      {"Deutsch.dpix.lang", DotweaveMainTexts()}, {"Deutsch.dsmth.lang", MaskwrightMainTexts()}};
+  for (const auto& [file, texts] : programs) {
+    TLocalizer german(std::string(DW_SOURCE_DIR) + "/assets/lang/" + file);
+    ASSERT_TRUE(german.FileExisted()) << file;
+    for (const char* text : texts) EXPECT_NE(german.Localize(text), text) << file << ": " << text;
+  }
 }
 
 }  // namespace
