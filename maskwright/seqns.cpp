@@ -235,8 +235,9 @@ void TSeqForm::FPSEditChange() {
 }
 
 void TSeqForm::CompressButtonClick() {
-  CodecLabel->setText(
-      QString::fromStdString(CompressionButtonSteps(*writer_, &context_.Core->Mask)).remove('\r'));
+  const auto localize = [this](const std::string& text) { return context_.Host->Localize(text); };
+  const std::string name = CompressionButtonSteps(*writer_, &context_.Core->Mask, localize);
+  CodecLabel->setText(QString::fromStdString(name).remove('\r'));
 }
 
 void TSeqForm::ShowCodecName() {

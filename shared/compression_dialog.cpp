@@ -27,51 +27,59 @@ T* Named(T* widget, const char* name) {
 }  // namespace
 
 TCompressionDialog::TCompressionDialog(const TCompressOptions& options, int width, int height,
-                                       QWidget* parent)
-    : QDialog(parent), options_(options), width_(width), height_(height) {
+                                       QWidget* parent, TLocalizeText localize)
+    : QDialog(parent),
+      localize_(std::move(localize)),
+      options_(options),
+      width_(width),
+      height_(height) {
   setObjectName(QStringLiteral("CompressionDialog"));
-  setWindowTitle(tr("Video Compression"));
+  setWindowTitle(L("Video Compression"));
   BuildControls();
   LoadOptions();
 }
 
+QString TCompressionDialog::L(const char* text) const {
+  return QString::fromStdString(localize_ ? localize_(text) : std::string(text));
+}
+
 void TCompressionDialog::BuildControls() {
   CodecBox = Named(new QComboBox, "CodecBox");
-  CodecBox->addItem(tr("Full Frames (Uncompressed)"), 0u);
+  CodecBox->addItem(L("Full Frames (Uncompressed)"), 0u);
   for (const TVideoCodec* codec : AvailableCodecs(width_, height_))
     CodecBox->addItem(QString::fromLatin1(codec->shortName), codec->fourcc);
   CodecInfo = Named(new QLabel, "CodecInfo");
   QualitySlider = Named(new QSlider(Qt::Horizontal), "QualitySlider");
   QualitySlider->setRange(1, 100);
   QualityLabel = Named(new QLabel, "QualityLabel");
-  KeyFrameCheck = Named(new QCheckBox(tr("&Key Frame Every")), "KeyFrameCheck");
+  KeyFrameCheck = Named(new QCheckBox(L("&Key Frame Every")), "KeyFrameCheck");
   KeyFrameEdit = Named(new QSpinBox, "KeyFrameEdit");
   KeyFrameEdit->setRange(1, 9999);
-  KeyFrameEdit->setSuffix(tr(" frames"));
-  DataRateCheck = Named(new QCheckBox(tr("&Data Rate")), "DataRateCheck");
+  KeyFrameEdit->setSuffix(L(" frames"));
+  DataRateCheck = Named(new QCheckBox(L("&Data Rate")), "DataRateCheck");
   DataRateEdit = Named(new QSpinBox, "DataRateEdit");
   DataRateEdit->setRange(1, 2000000);
-  DataRateEdit->setSuffix(tr(" KB/sec"));
+  DataRateEdit->setSuffix(L(" KB/sec"));
   PresetBox = Named(new QComboBox, "PresetBox");
   for (const std::string& preset : EncoderPresets())
-    PresetBox->addItem(preset.empty() ? tr("Default") : QString::fromStdString(preset));
+    PresetBox->addItem(preset.empty() ? L("Default") : QString::fromStdString(preset));
   LayOut();
 }
 
 void TCompressionDialog::LayOut() {
   auto* form = new QFormLayout;
-  form->addRow(tr("&Compressor:"), CodecBox);
+  form->addRow(L("&Compressor:"), CodecBox);
   form->addRow(QString(), CodecInfo);
   auto* quality = new QHBoxLayout;
   quality->addWidget(QualitySlider);
   quality->addWidget(QualityLabel);
   // A row of a layout gets no buddy by itself; without one the access key shows as "&".
-  auto* qualityCaption = new QLabel(tr("Compression &Quality:"));
+  auto* qualityCaption = new QLabel(L("Compression &Quality:"));
   qualityCaption->setBuddy(QualitySlider);
   form->addRow(qualityCaption, quality);
   form->addRow(KeyFrameCheck, KeyFrameEdit);
   form->addRow(DataRateCheck, DataRateEdit);
-  form->addRow(tr("&Speed:"), PresetBox);
+  form->addRow(L("&Speed:"), PresetBox);
   auto* buttons =
       Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "ButtonBox");
   buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKButton"));
@@ -106,7 +114,7 @@ void TCompressionDialog::LoadOptions() {
 void TCompressionDialog::CodecChanged() {
   const TVideoCodec* codec = FindAvailableCodec(CodecBox->currentData().toUInt());
   const bool lossy = codec && codec->kind == TCodecKind::kLossy;
-  CodecInfo->setText(codec ? QString::fromLatin1(codec->description) : QString());
+  CodecInfo->setText(codec ? L(codec->description) : QString());
   QualitySlider->setEnabled(lossy && !DataRateCheck->isChecked());
   KeyFrameCheck->setEnabled(codec && codec->interFrames);
   KeyFrameEdit->setEnabled(KeyFrameCheck->isEnabled() && KeyFrameCheck->isChecked());
@@ -132,12 +140,13 @@ TCompressOptions TCompressionDialog::Options() const {
   return o;
 }
 
-int ChooseCompression(TVideoWriter& writer) {
+int ChooseCompression(TVideoWriter& writer, const TLocalizeText& localize) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return -1;
   try {
     TCompressOptions options;
     writer.GetCompressOptions(options);
-    TCompressionDialog dialog(options, writer.OutputWidth(), writer.OutputHeight());
+    TCompressionDialog dialog(options, writer.OutputWidth(), writer.OutputHeight(), nullptr,
+                              localize);
     if (dialog.exec() != QDialog::Accepted) return 0;
     writer.SetCompressOptions(dialog.Options());
     return 1;
@@ -146,11 +155,12 @@ int ChooseCompression(TVideoWriter& writer) {
   }
 }
 
-std::string CompressionButtonSteps(TVideoWriter& writer, const TDIB* picture) {
+std::string CompressionButtonSteps(TVideoWriter& writer, const TDIB* picture,
+                                   const TLocalizeText& localize) {
   std::error_code ec;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(ec) / "~TMP1.AVI";
   writer.OpenOutput(picture, temp.string());
-  ChooseCompression(writer);
+  ChooseCompression(writer, localize);
   writer.CloseOutput();
   std::filesystem::remove(temp, ec);
   std::string name;

@@ -2,6 +2,7 @@
 // The video compression dialog: the codecs that can take the output picture, their quality, key
 // frame interval, data rate and speed preset. It only edits a TCompressOptions record.
 #include <QDialog>
+#include <functional>
 #include <string>
 
 #include "shared/compress_options.h"
@@ -14,13 +15,16 @@ class QSpinBox;
 class TDIB;
 class TVideoWriter;
 
+// The host program's translation of a text; without one the dialog stays English.
+using TLocalizeText = std::function<std::string(const std::string&)>;
+
 class TCompressionDialog : public QDialog {
   Q_OBJECT
 
  public:
   // Offers the codecs that accept a width x height picture (all of them when width is 0).
   TCompressionDialog(const TCompressOptions& options, int width, int height,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, TLocalizeText localize = {});
   // The options as the controls show them; fields the dialog does not edit are kept.
   TCompressOptions Options() const;
 
@@ -29,7 +33,9 @@ class TCompressionDialog : public QDialog {
   void LayOut();
   void LoadOptions();
   void CodecChanged();
+  QString L(const char* text) const;
 
+  TLocalizeText localize_;
   TCompressOptions options_;
   int width_, height_;
   QComboBox* CodecBox = nullptr;
@@ -46,9 +52,10 @@ class TCompressionDialog : public QDialog {
 // Shows the compression dialog for the writer's open output (offering the codecs that take its
 // picture; all of them when none is open) and keeps what the user confirms in the writer: 1 when
 // confirmed, 0 when cancelled, -1 on error (no QApplication included).
-int ChooseCompression(TVideoWriter& writer);
+int ChooseCompression(TVideoWriter& writer, const TLocalizeText& localize = {});
 
 // The steps of an animation dialog's "Com&pression" button: open a temporary "~TMP1.AVI" in the
 // system's temporary folder with the picture, show the compression dialog, close and delete the
 // file. Returns the codec name for the dialog's codec label.
-std::string CompressionButtonSteps(TVideoWriter& writer, const TDIB* picture);
+std::string CompressionButtonSteps(TVideoWriter& writer, const TDIB* picture,
+                                   const TLocalizeText& localize = {});

@@ -2,6 +2,7 @@
 
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +66,12 @@ bool SameLanguage(const std::string& caption, const std::string& stored) {
   return true;
 }
 
+namespace {
+std::vector<std::string>* missedTexts = nullptr;
+}
+
+void RecordMissedTexts(std::vector<std::string>* sink) { missedTexts = sink; }
+
 TLocalizer::TLocalizer(const std::string& fileName) {
   std::error_code ignored;
   if (!fs::is_regular_file(fileName, ignored)) return;
@@ -85,6 +92,9 @@ std::string TLocalizer::Localize(const std::string& text) const {
   if (first == std::string::npos) return text;
   const auto last = text.find_last_not_of(' ');
   const std::string key = EncodeLanguageText(text.substr(first, last - first + 1));
+  if (missedTexts && !ini_->ValueExists(section_, key) &&
+      std::find(missedTexts->begin(), missedTexts->end(), key) == missedTexts->end())
+    missedTexts->push_back(key);
   return text.substr(0, first) + DecodeLanguageText(ini_->ReadString(section_, key, key)) +
          text.substr(last + 1);
 }

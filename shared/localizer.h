@@ -44,6 +44,11 @@ std::string LanguageFile(const std::string& folder, const std::string& language,
 // case, every other character exactly.
 bool SameLanguage(const std::string& caption, const std::string& stored);
 
+// Collects the texts that a language file was asked for and did not have, so tests can show what a
+// language file lacks. Off (null) by default; the normal path then costs one pointer test. A text
+// is added once, in the order it was first asked for.
+void RecordMissedTexts(std::vector<std::string>* sink);
+
 class TLocalizer {
  public:
   // Records whether the file exists and reads it if it does; without it every text passes as is.

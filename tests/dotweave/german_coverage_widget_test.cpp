@@ -1,0 +1,141 @@
+// The shipped German file translates every text Dotweave shows: each window and dialog is opened
+// in German, its commands run where they show texts, and no text may miss the language file.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "../support/temp_dir.h"
+#include "dialog_test_support.h"
+#include "dotweave/main_form.h"
+#include "shared/compression_dialog.h"
+#include "shared/localizer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dialogtest::Child;
+
+class GermanCoverageTest : public testsupport::TTempDirTest {
+ protected:
+  void SetUp() override {
+    TTempDirTest::SetUp();
+    TestApp();
+    const std::string source = std::string(DW_SOURCE_DIR) + "/assets/";
+    fs::copy_file(source + "lang/Deutsch.dpix.lang", dir_ / "Deutsch.dpix.lang");
+    fs::copy_file(source + "samples/sphere_ring.bmp", dir_ / "sphere_ring.bmp");
+    fs::copy_file(source + "samples/waves_texture.bmp", dir_ / "waves_texture.bmp");
+    std::ofstream(Path("Dotweave.cfg")) << "[Options]\nlanguage=Deutsch\nShowWizard=0\n";
+    RecordMissedTexts(&missed_);
+    form_ = std::make_unique<TMainForm>(QString::fromStdString(dir_.string()));
+    form_->WizardOnFirstActivation = false;
+    form_->setGeometry(60, 50, 700, 560);
+    form_->show();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    ASSERT_EQ(form_->CheckedLanguage(), "Deutsch");
+  }
+  void TearDown() override {
+    form_.reset();
+    RecordMissedTexts(nullptr);
+    TTempDirTest::TearDown();
+  }
+  void Render() {
+    TStereoParams& p = form_->Engine().Params;
+    p.MaskFileName = Path("sphere_ring.bmp");
+    p.FonFileName = Path("waves_texture.bmp");
+    form_->SpRunClick();
+    ASSERT_FALSE(form_->Engine().OutputImage.Empty());
+  }
+  // Opens a modal window with `command` and closes it again with `close`.
+  static void Visit(const char* name, const std::function<void()>& command,
+                    std::function<void(QWidget*)> close) {
+    bool shown = false;
+    ActOnModal(name, [&shown, close](QWidget* modal) {
+      shown = true;
+      close(modal);
+    });
+    command();
+    EXPECT_TRUE(shown) << name;
+  }
+  static void Click(QWidget* dialog, const char* button) {
+    Child<QPushButton>(dialog, button)->click();
+  }
+  static void Reject(QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); }
+  // The texts asked for and missing, one a line, ready to paste into the language file.
+  std::string Missed() const {
+    std::string lines;
+    for (const std::string& key : missed_) lines += key + "\n";
+    return lines;
+  }
+
+  std::vector<std::string> missed_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(GermanCoverageTest, MainWindowAndItsMessages) {
+  Render();
+  Visit(
+      "QMessageBox", [this] { form_->findChild<QAction*>("Print1")->trigger(); }, Reject);
+  Visit(
+      "MediaSaveDialog", [this] { form_->SaveAsClick(); }, Reject);
+  Visit(
+      "MediaOpenDialog", [this] { form_->OpenMaskClick(); }, Reject);
+  Visit(
+      "MediaOpenDialog", [this] { form_->OpenTextureClick(); }, Reject);
+  form_->Engine().Params.PWidth = 70000;  // past JPEG's limit
+  Visit(
+      "QMessageBox", [this] { form_->SaveImage(QString::fromStdString(Path("a.jpg")), 2); },
+      Reject);
+  form_->Engine().OutputImage = TDIB();
+  Visit(
+      "QMessageBox", [this] { form_->SaveImage(QString::fromStdString(Path("a.bmp")), 1); },
+      Reject);
+  EXPECT_EQ(Missed(), "");
+}
+
+TEST_F(GermanCoverageTest, SettingsDialogs) {
+  Render();
+  Visit(
+      "OpsForm", [this] { form_->Options1Click(); },
+      [](QWidget* dialog) { Click(dialog, "CancelButton"); });
+  Visit(
+      "RandomColorsForm", [this] { form_->Randomdotcolors1Click(); },
+      [](QWidget* dialog) { Click(dialog, "CancelBtn"); });
+  Visit(
+      "BlendForm", [this] { form_->Blending1Click(); },
+      [](QWidget* dialog) { Click(dialog, "CancelButton"); });
+  Visit(
+      "AboutBox", [this] { form_->About1Click(); },
+      [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  EXPECT_EQ(Missed(), "");
+}
+
+TEST_F(GermanCoverageTest, EveryWizardPage) {
+  Visit(
+      "WizardForm", [this] { form_->Stereogramwizard1Click(); },
+      [](QWidget* wizard) {
+        auto* next = Child<QPushButton>(wizard, "NextButton");
+        for (int step = 0; step < 20 && next->isEnabled() && next->isVisible(); ++step)
+          next->click();
+        Click(wizard, "CancelButton");
+      });
+  EXPECT_EQ(Missed(), "");
+}
+
+// Dotweave's video dialogs show the compression dialog through the window's translation.
+TEST_F(GermanCoverageTest, CompressionDialogWithEveryCodec) {
+  TCompressionDialog dialog(TCompressOptions{}, 64, 48, form_.get(),
+                            [this](const std::string& text) { return form_->Localize(text); });
+  auto* codecs = Child<QComboBox>(&dialog, "CodecBox");
+  for (int i = 0; i < codecs->count(); ++i) codecs->setCurrentIndex(i);
+  EXPECT_EQ(Missed(), "");
+}
+
+}  // namespace

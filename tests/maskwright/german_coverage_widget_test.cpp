@@ -1,0 +1,123 @@
+// The shipped German file translates every text Maskwright shows: each window and dialog is opened
+// in German, its commands run where they show texts, and no text may miss the language file.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <fstream>
+
+#include "main_form_fixture.h"
+#include "maskwright/seqns.h"
+#include "shared/localizer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class T>
+T* Child(QWidget* parent, const char* name) {
+  T* found = parent->findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+class GermanCoverageTest : public MaskwrightWindowTest {
+ protected:
+  void SetUp() override {
+    MaskwrightWindowTest::SetUp();
+    fs::copy_file(std::string(DW_SOURCE_DIR) + "/assets/lang/Deutsch.dsmth.lang",
+                  Path("Deutsch.dsmth.lang"));
+    std::ofstream(Cfg()) << "[Props]\nlanguage=Deutsch\n";
+    std::ofstream(Path("broken.3ds")) << "not a model";
+    RecordMissedTexts(&missed_);
+    OpenShown();
+  }
+  void TearDown() override {
+    MaskwrightWindowTest::TearDown();
+    RecordMissedTexts(nullptr);
+  }
+  // Opens a modal window with `command` and closes it again with `close`.
+  static void Visit(const char* name, const std::function<void()>& command,
+                    std::function<void(QWidget*)> close) {
+    bool shown = false;
+    ActOnModal(name, [&shown, close](QWidget* modal) {
+      shown = true;
+      close(modal);
+    });
+    command();
+    EXPECT_TRUE(shown) << name;
+  }
+  static void Reject(QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); }
+  static void Click(QWidget* dialog, const char* button) {
+    Child<QPushButton>(dialog, button)->click();
+  }
+  // The texts asked for and missing, one a line, ready to paste into the language file.
+  std::string Missed() const {
+    std::string lines;
+    for (const std::string& key : missed_) lines += key + "\n";
+    return lines;
+  }
+
+  std::vector<std::string> missed_;
+};
+
+TEST_F(GermanCoverageTest, MainWindowAndItsMessages) {
+  TMainForm& form = *form_;
+  Visit(
+      "QMessageBox", [&] { form.OpenModel(Model("broken.3ds")); }, Reject);
+  form.OpenModel(Model("torus.3ds"));
+  form.TestButtonClick();
+  Visit(
+      "QFileDialog", [&] { form.DXDrawClick(); }, Reject);
+  Visit(
+      "QFileDialog", [&] { form.Save1Click(); }, Reject);
+  Visit(
+      "QMessageBox", [&] { form.SaveMask(QString::fromStdString(Path("none/mask.bmp"))); }, Reject);
+  EXPECT_EQ(Missed(), "");
+}
+
+TEST_F(GermanCoverageTest, OptionsAndAboutBox) {
+  Visit(
+      "TOpsForm", [this] { form_->OpsButtonClick(); },
+      [](QWidget* dialog) {
+        Visit(
+            "QMessageBox", [dialog] { QTest::keyClick(dialog, Qt::Key_F1); }, Reject);
+        Click(dialog, "CancelButton");
+      });
+  Visit(
+      "AboutBox", [this] { form_->About1Click(); },
+      [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  EXPECT_EQ(Missed(), "");
+}
+
+// The export dialog in both modes, its compression dialog with every codec, and the end of an
+// export.
+TEST_F(GermanCoverageTest, ExportDialog) {
+  form_->OpenModel(Model("torus.3ds"));
+  Visit(
+      "TSeqForm", [this] { form_->ExportBMPSequence1Click(); },
+      [this](QWidget* dialog) {
+        auto* seq = static_cast<TSeqForm*>(dialog);
+        Child<QRadioButton>(seq, "AviRadio")->click();
+        Visit(
+            "CompressionDialog", [seq] { Click(seq, "CompressButton"); },
+            [](QWidget* compression) {
+              auto* codecs = Child<QComboBox>(compression, "CodecBox");
+              for (int i = 0; i < codecs->count(); ++i) codecs->setCurrentIndex(i);
+              Reject(compression);
+            });
+        Child<QRadioButton>(seq, "BmpRadio")->click();
+        Child<QSpinBox>(seq, "LengthUpDown")->setValue(2);
+        const std::string file = Path("turn.bmp");
+        seq->ChooseOutput = [file](bool) { return QString::fromStdString(file); };
+        Click(seq, "NextButton");
+        Click(seq, "ExitButton");
+      });
+  EXPECT_EQ(Missed(), "");
+}
+
+}  // namespace
