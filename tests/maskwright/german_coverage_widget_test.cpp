@@ -2,6 +2,7 @@
 // in German, its commands run where they show texts, and no text may miss the language file.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
@@ -89,7 +90,7 @@ TEST_F(GermanCoverageTest, OptionsAndAboutBox) {
         Click(dialog, "CancelButton");
       });
   Visit(
-      "AboutBox", [this] { form_->About1Click(); },
+      "AboutBox", [this] { Find<QAction>("About1")->trigger(); },
       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
   EXPECT_EQ(Missed(), "");
 }
