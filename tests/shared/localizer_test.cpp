@@ -94,6 +94,23 @@ TEST_F(LocalizerTest, TranslatesDecodedAndFallsBackToEnglish) {
   EXPECT_EQ(localizer.Localize("  "), "  ");
 }
 
+// The misses are recorded as keys of the file (encoded, without the blanks around them), each once,
+// only while a list is set and only where there is a file to miss them in.
+TEST_F(LocalizerTest, RecordsEachMissedTextOnceAsAKey) {
+  TLocalizer german(
+      Write("Deutsch.dpix.lang", "[Locale]\n&File=&Datei\nHelp=Hilfe\n[Other]\nX=Y\n"));
+  TLocalizer english(Path("English.dpix.lang"));
+  std::vector<std::string> missed;
+  german.Localize("Not recorded before the list is set");
+  RecordMissedTexts(&missed);
+  for (const char* text : {"&file", " Help ", "a=b\nc", "  ", "X", "a=b\r\nc", "Other"})
+    german.Localize(text);
+  english.Localize("No file, nothing missed");
+  RecordMissedTexts(nullptr);
+  german.Localize("Not recorded after the list is reset");
+  EXPECT_EQ(missed, (std::vector<std::string>{"a##b$$c", "X", "Other"}));
+}
+
 TEST_F(LocalizerTest, OtherSectionAndByteOrderMark) {
   TLocalizer localizer(Write("x.lang", "\xEF\xBB\xBF[Locale]\nExit=Beenden\n[Mine]\nExit=Ende\n"));
   EXPECT_EQ(localizer.Localize("Exit"), "Beenden");
