@@ -26,16 +26,13 @@ QImage ImageOf(const TDIB& dib) {
   return image;
 }
 
-bool AviPreview(const QString& path, QImage& image, QString& info) {
+bool AviPreview(const QString& path, QImage& image, QString& info, const QString& format) {
   TVideoWriter reader;
   if (!reader.OpenInput(path.toStdString())) return false;
   TDIB frame;
   if (!reader.ReadFrame(reader.InputStart(), frame)) return false;
   image = ImageOf(frame);
-  info = QStringLiteral("%1 x %2, %3 frames")
-             .arg(frame.Width())
-             .arg(frame.Height())
-             .arg(reader.InputLength());
+  info = QString(format).arg(frame.Width()).arg(frame.Height()).arg(reader.InputLength());
   return true;
 }
 
@@ -61,13 +58,13 @@ QStringList NameFiltersOf(const QString& filter) {
   return result;
 }
 
-bool MediaPreviewOf(const QString& path, QImage& image, QString& info) {
+bool MediaPreviewOf(const QString& path, QImage& image, QString& info, const QString& aviInfo) {
   image = QImage();
   info.clear();
   const QFileInfo file(path);
   if (!file.isFile()) return false;
   if (file.suffix().compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0)
-    return AviPreview(path, image, info);
+    return AviPreview(path, image, info, aviInfo);
   QImageReader reader(path);
   if (!reader.read(&image)) return false;
   info = QStringLiteral("%1 x %2").arg(image.width()).arg(image.height());
@@ -93,7 +90,7 @@ TMediaPreview::TMediaPreview(QWidget* parent) : QWidget(parent) {
 void TMediaPreview::ShowFile(const QString& path) {
   QImage image;
   QString info;
-  MediaPreviewOf(path, image, info);
+  MediaPreviewOf(path, image, info, aviInfo_);
   PreviewInfo->setText(info);
   if (image.isNull()) {
     PreviewImage->clear();
@@ -146,6 +143,7 @@ bool TMediaFileDialog::Execute(QWidget* parent) {
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   }
   auto* preview = new TMediaPreview(&dialog);
+  preview->SetAviInfo(AviInfo);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
   QObject::connect(&dialog, &QFileDialog::currentChanged, preview, &TMediaPreview::ShowFile);

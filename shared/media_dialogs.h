@@ -15,8 +15,13 @@ QStringList NameFiltersOf(const QString& filter);
 // `fallback` when it has none ("All files (*)").
 QString SuffixOfFilter(const QString& nameFilter, const QString& fallback);
 
-// The preview of one file; false (and nothing shown) for files that are neither.
-bool MediaPreviewOf(const QString& path, QImage& image, QString& info);
+// The info line of an AVI file's preview: width, height, frames.
+inline constexpr char kAviPreviewInfo[] = "%1 x %2, %3 frames";
+
+// The preview of one file; false (and nothing shown) for files that are neither. `aviInfo` is
+// kAviPreviewInfo as the program shows it (translated).
+bool MediaPreviewOf(const QString& path, QImage& image, QString& info,
+                    const QString& aviInfo = QString::fromLatin1(kAviPreviewInfo));
 
 class TMediaPreview : public QWidget {
   Q_OBJECT
@@ -24,12 +29,14 @@ class TMediaPreview : public QWidget {
  public:
   explicit TMediaPreview(QWidget* parent = nullptr);
   void ShowFile(const QString& path);
+  void SetAviInfo(const QString& format) { aviInfo_ = format; }
   QString InfoText() const;
   bool HasImage() const;
 
  private:
   QLabel* PreviewImage;
   QLabel* PreviewInfo;
+  QString aviInfo_ = QString::fromLatin1(kAviPreviewInfo);
 };
 
 class TMediaFileDialog {
@@ -43,6 +50,7 @@ class TMediaFileDialog {
   QString InitialDir;
   QString FileName;
   int Options = ofHideReadOnly;
+  QString AviInfo = QString::fromLatin1(kAviPreviewInfo);  // the host's translation
 
   virtual ~TMediaFileDialog() = default;
   // Shows the dialog modally; true with FileName set when the user chose a file.

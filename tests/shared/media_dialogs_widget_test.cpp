@@ -106,6 +106,9 @@ TEST_F(MediaDialogsTest, PreviewOfAviPictureAndOtherFiles) {
   preview.ShowFile(QString::fromStdString(avi));
   EXPECT_TRUE(preview.HasImage());
   EXPECT_EQ(preview.InfoText(), "40 x 30, 3 frames");
+  preview.SetAviInfo(QStringLiteral("%1 x %2, %3 Bilder"));  // the host's translation
+  preview.ShowFile(QString::fromStdString(avi));
+  EXPECT_EQ(preview.InfoText(), "40 x 30, 3 Bilder");
   preview.ShowFile(QString::fromStdString(Path("notes.txt")));
   EXPECT_FALSE(preview.HasImage());
   EXPECT_EQ(preview.InfoText(), "");
