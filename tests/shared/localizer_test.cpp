@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "../support/temp_dir.h"
 
@@ -147,3 +149,48 @@ TEST(ShippedLanguageTest, GermanTranslatesBothMainWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parts of a text that the program relies on: placeholders in order, the file patterns of a
+// filter ("Text|patterns|Text|patterns"), and whether it has an access key ("&&" is a plain "&").
+struct TTextShape {
+  std::vector<std::string> placeholders, patterns;
+  int accessKeys = 0;
+  bool operator==(const TTextShape&) const = default;
+};
+
+TTextShape ShapeOf(const std::string& text) {
+  TTextShape shape;
+  static const std::regex placeholder(R"(%(\d+|[-+0#]*\d*(\.\d+)?[a-zA-Z]))");
+  for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it)
+    shape.placeholders.push_back(it->str());
+  if (text.find('|') != std::string::npos) {
+    std::stringstream fields(text);
+    std::string field;
+    for (int i = 0; std::getline(fields, field, '|'); ++i)
+      if (i % 2 == 1) shape.patterns.push_back(field);
+  }
+  const std::string plain = ReplaceAll(text, "&&", "");
+  shape.accessKeys = static_cast<int>(std::count(plain.begin(), plain.end(), '&'));
+  return shape;
+}
+
+}  // namespace
+
+// A translation keeps what the program reads out of a text: a German filter with other patterns
+// would save a picture under the wrong type, a lost "%d" would print garbage.
+TEST(ShippedLanguageTest, GermanTranslationsKeepPlaceholdersPatternsAndAccessKeys) {
+  for (const char* file : {"Deutsch.dpix.lang", "Deutsch.dsmth.lang"}) {
+    const std::string path = std::string(DW_SOURCE_DIR) + "/assets/lang/" + file;
+    const TIniFile ini(path);
+    const std::vector<std::string> keys = ini.ReadSection(kLocaleSection);
+    ASSERT_FALSE(keys.empty()) << file;
+    for (const std::string& key : keys) {
+      const std::string value = ini.ReadString(kLocaleSection, key, "");
+      EXPECT_FALSE(value.empty()) << file << ": " << key;
+      EXPECT_TRUE(ShapeOf(DecodeLanguageText(value)) == ShapeOf(DecodeLanguageText(key)))
+          << file << ": " << key << " = " << value;
+    }
+  }
+}
