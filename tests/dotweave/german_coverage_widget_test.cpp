@@ -11,11 +11,11 @@
 #include <fstream>
 #include <memory>
 
+#include "../shared/missed_texts.h"
 #include "../support/temp_dir.h"
 #include "dialog_test_support.h"
 #include "dotweave/main_form.h"
 #include "shared/compression_dialog.h"
-#include "shared/localizer.h"
 
 namespace {
 
@@ -32,7 +32,6 @@ class GermanCoverageTest : public testsupport::TTempDirTest {
     fs::copy_file(source + "samples/sphere_ring.bmp", dir_ / "sphere_ring.bmp");
     fs::copy_file(source + "samples/waves_texture.bmp", dir_ / "waves_texture.bmp");
     std::ofstream(Path("Dotweave.cfg")) << "[Options]\nlanguage=Deutsch\nShowWizard=0\n";
-    RecordMissedTexts(&missed_);
     form_ = std::make_unique<TMainForm>(QString::fromStdString(dir_.string()));
     form_->WizardOnFirstActivation = false;
     form_->setGeometry(60, 50, 700, 560);
@@ -43,7 +42,6 @@ class GermanCoverageTest : public testsupport::TTempDirTest {
   }
   void TearDown() override {
     form_.reset();
-    RecordMissedTexts(nullptr);
     TTempDirTest::TearDown();
   }
   void Render() {
@@ -53,72 +51,55 @@ class GermanCoverageTest : public testsupport::TTempDirTest {
     form_->SpRunClick();
     ASSERT_FALSE(form_->Engine().OutputImage.Empty());
   }
-  // Opens a modal window with `command` and closes it again with `close`.
-  static void Visit(const char* name, const std::function<void()>& command,
-                    std::function<void(QWidget*)> close) {
-    bool shown = false;
-    ActOnModal(name, [&shown, close](QWidget* modal) {
-      shown = true;
-      close(modal);
-    });
-    command();
-    EXPECT_TRUE(shown) << name;
-  }
   static void Click(QWidget* dialog, const char* button) {
     Child<QPushButton>(dialog, button)->click();
   }
   static void Reject(QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); }
-  // The texts asked for and missing, one a line, ready to paste into the language file.
-  std::string Missed() const {
-    std::string lines;
-    for (const std::string& key : missed_) lines += key + "\n";
-    return lines;
-  }
 
-  std::vector<std::string> missed_;
+  TMissedTexts missed_;
   std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(GermanCoverageTest, MainWindowAndItsMessages) {
   Render();
-  Visit(
+  VisitModal(
       "QMessageBox", [this] { form_->findChild<QAction*>("Print1")->trigger(); }, Reject);
-  Visit(
+  VisitModal(
       "MediaSaveDialog", [this] { form_->SaveAsClick(); }, Reject);
-  Visit(
+  VisitModal(
       "MediaOpenDialog", [this] { form_->OpenMaskClick(); }, Reject);
-  Visit(
+  VisitModal(
       "MediaOpenDialog", [this] { form_->OpenTextureClick(); }, Reject);
   form_->Engine().Params.PWidth = 70000;  // past JPEG's limit
-  Visit(
+  VisitModal(
       "QMessageBox", [this] { form_->SaveImage(QString::fromStdString(Path("a.jpg")), 2); },
       Reject);
   form_->Engine().OutputImage = TDIB();
-  Visit(
+  VisitModal(
       "QMessageBox", [this] { form_->SaveImage(QString::fromStdString(Path("a.bmp")), 1); },
       Reject);
-  EXPECT_EQ(Missed(), "");
+  EXPECT_EQ(missed_.Lines(), "");
 }
 
 TEST_F(GermanCoverageTest, SettingsDialogs) {
   Render();
-  Visit(
+  VisitModal(
       "OpsForm", [this] { form_->Options1Click(); },
       [](QWidget* dialog) { Click(dialog, "CancelButton"); });
-  Visit(
+  VisitModal(
       "RandomColorsForm", [this] { form_->Randomdotcolors1Click(); },
       [](QWidget* dialog) { Click(dialog, "CancelBtn"); });
-  Visit(
+  VisitModal(
       "BlendForm", [this] { form_->Blending1Click(); },
       [](QWidget* dialog) { Click(dialog, "CancelButton"); });
-  Visit(
+  VisitModal(
       "AboutBox", [this] { form_->About1Click(); },
       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
-  EXPECT_EQ(Missed(), "");
+  EXPECT_EQ(missed_.Lines(), "");
 }
 
 TEST_F(GermanCoverageTest, EveryWizardPage) {
-  Visit(
+  VisitModal(
       "WizardForm", [this] { form_->Stereogramwizard1Click(); },
       [](QWidget* wizard) {
         auto* next = Child<QPushButton>(wizard, "NextButton");
@@ -126,7 +107,7 @@ TEST_F(GermanCoverageTest, EveryWizardPage) {
           next->click();
         Click(wizard, "CancelButton");
       });
-  EXPECT_EQ(Missed(), "");
+  EXPECT_EQ(missed_.Lines(), "");
 }
 
 // Dotweave's video dialogs show the compression dialog through the window's translation.
@@ -135,7 +116,7 @@ TEST_F(GermanCoverageTest, CompressionDialogWithEveryCodec) {
                             [this](const std::string& text) { return form_->Localize(text); });
   auto* codecs = Child<QComboBox>(&dialog, "CodecBox");
   for (int i = 0; i < codecs->count(); ++i) codecs->setCurrentIndex(i);
-  EXPECT_EQ(Missed(), "");
+  EXPECT_EQ(missed_.Lines(), "");
 }
 
 }  // namespace

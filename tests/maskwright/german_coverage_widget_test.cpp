@@ -5,15 +5,16 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <fstream>
 
+#include "../shared/missed_texts.h"
 #include "main_form_fixture.h"
 #include "maskwright/seqns.h"
-#include "shared/localizer.h"
 
 namespace {
 
@@ -34,77 +35,56 @@ class GermanCoverageTest : public MaskwrightWindowTest {
                   Path("Deutsch.dsmth.lang"));
     std::ofstream(Cfg()) << "[Props]\nlanguage=Deutsch\n";
     std::ofstream(Path("broken.3ds")) << "not a model";
-    RecordMissedTexts(&missed_);
     OpenShown();
-  }
-  void TearDown() override {
-    MaskwrightWindowTest::TearDown();
-    RecordMissedTexts(nullptr);
-  }
-  // Opens a modal window with `command` and closes it again with `close`.
-  static void Visit(const char* name, const std::function<void()>& command,
-                    std::function<void(QWidget*)> close) {
-    bool shown = false;
-    ActOnModal(name, [&shown, close](QWidget* modal) {
-      shown = true;
-      close(modal);
-    });
-    command();
-    EXPECT_TRUE(shown) << name;
+    ASSERT_EQ(Find<QMenu>("File1")->title(), "&Datei");  // else nothing could be missed
   }
   static void Reject(QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); }
   static void Click(QWidget* dialog, const char* button) {
     Child<QPushButton>(dialog, button)->click();
   }
-  // The texts asked for and missing, one a line, ready to paste into the language file.
-  std::string Missed() const {
-    std::string lines;
-    for (const std::string& key : missed_) lines += key + "\n";
-    return lines;
-  }
 
-  std::vector<std::string> missed_;
+  TMissedTexts missed_;
 };
 
 TEST_F(GermanCoverageTest, MainWindowAndItsMessages) {
   TMainForm& form = *form_;
-  Visit(
+  VisitModal(
       "QMessageBox", [&] { form.OpenModel(Model("broken.3ds")); }, Reject);
   form.OpenModel(Model("torus.3ds"));
   form.TestButtonClick();
-  Visit(
+  VisitModal(
       "QFileDialog", [&] { form.DXDrawClick(); }, Reject);
-  Visit(
+  VisitModal(
       "QFileDialog", [&] { form.Save1Click(); }, Reject);
-  Visit(
+  VisitModal(
       "QMessageBox", [&] { form.SaveMask(QString::fromStdString(Path("none/mask.bmp"))); }, Reject);
-  EXPECT_EQ(Missed(), "");
+  EXPECT_EQ(missed_.Lines(), "");
 }
 
 TEST_F(GermanCoverageTest, OptionsAndAboutBox) {
-  Visit(
+  VisitModal(
       "TOpsForm", [this] { form_->OpsButtonClick(); },
       [](QWidget* dialog) {
-        Visit(
+        VisitModal(
             "QMessageBox", [dialog] { QTest::keyClick(dialog, Qt::Key_F1); }, Reject);
         Click(dialog, "CancelButton");
       });
-  Visit(
+  VisitModal(
       "AboutBox", [this] { Find<QAction>("About1")->trigger(); },
       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
-  EXPECT_EQ(Missed(), "");
+  EXPECT_EQ(missed_.Lines(), "");
 }
 
 // The export dialog in both modes, its compression dialog with every codec, and the end of an
 // export.
 TEST_F(GermanCoverageTest, ExportDialog) {
   form_->OpenModel(Model("torus.3ds"));
-  Visit(
+  VisitModal(
       "TSeqForm", [this] { form_->ExportBMPSequence1Click(); },
       [this](QWidget* dialog) {
         auto* seq = static_cast<TSeqForm*>(dialog);
         Child<QRadioButton>(seq, "AviRadio")->click();
-        Visit(
+        VisitModal(
             "CompressionDialog", [seq] { Click(seq, "CompressButton"); },
             [](QWidget* compression) {
               auto* codecs = Child<QComboBox>(compression, "CodecBox");
@@ -118,7 +98,7 @@ TEST_F(GermanCoverageTest, ExportDialog) {
         Click(seq, "NextButton");
         Click(seq, "ExitButton");
       });
-  EXPECT_EQ(Missed(), "");
+  EXPECT_EQ(missed_.Lines(), "");
 }
 
 }  // namespace
