@@ -177,6 +177,7 @@ void TMainForm::createActions() {
   connect(OpenPalleteBitMap1, &QAction::triggered, this, &TMainForm::OpenTextureClick);
   connect(OpenMaskBitMap1, &QAction::triggered, this, &TMainForm::OpenMaskClick);
   connect(FullScreen1, &QAction::triggered, this, &TMainForm::FullScreen1Click);
+  connect(BitmapSequencer1, &QAction::triggered, this, &TMainForm::BitmapSequencer1Click);
   connect(ToolBar1, &QAction::toggled, this, [this](bool on) {
     options_.ToolBar = on;
     if (!fullScreen_) toolBar_->setVisible(on);
@@ -197,7 +198,6 @@ void TMainForm::createActions() {
                                                       {Blending1, "Blending"},
                                                       {Randomdotcolors1, "Random dot colors"},
                                                       {Print1, "Print"},
-                                                      {BitmapSequencer1, "Import animated mask"},
                                                       {N1, "Help Topics"},
                                                       {Website1, "Web site"},
                                                       {OnlineHelp1, "Online Help"},

@@ -72,6 +72,8 @@ class TMainForm : public QMainWindow, public TRenderHost {
   // without a picture extension (which then gains the type's). False when nothing was written.
   bool SaveImage(const QString& path, int filterIndex);
   void Stop1Click();
+  // Opens the animation import; the renderer and LockCommands know it is open meanwhile.
+  void BitmapSequencer1Click();
   void FullScreen1Click();
   void Exit1Click();
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "dotweave/anim.h"
 #include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
 #include "dotweave/preview_box.h"
@@ -245,6 +246,18 @@ void TMainForm::ShowOutputState() {
 void TMainForm::Stop1Click() {
   engine_.CancelRequested = true;
   if (fullScreen_) FullScreen1Click();
+}
+
+void TMainForm::BitmapSequencer1Click() {
+  if (engine_.RenderInProgress) return;
+  {
+    TAnimForm dialog(*this);
+    animationDialog_ = &dialog;
+    dialog.exec();
+    animationDialog_ = nullptr;
+  }
+  activateWindow();
+  UpdateCommands();
 }
 
 void TMainForm::NotAvailable(const QString& command) {

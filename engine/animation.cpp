@@ -1,6 +1,7 @@
 #include "engine/animation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -106,6 +107,20 @@ std::string LengthText(const std::string& format, int frames, int framesPerSecon
   const double value = framesPerSecond > 0 ? static_cast<double>(frames) / framesPerSecond : 0.0;
   std::snprintf(seconds, sizeof seconds, "%8.2f", value);
   return FillFormat(format, {seconds});
+}
+
+TFitRect PreviewPlacement(int W, int H, int w, int h) {
+  if (W <= 0 || H <= 0 || w <= 0 || h <= 0) return {};
+  int x = 0, y = 0;
+  const double spare = static_cast<double>(W) / H > static_cast<double>(w) / h
+                           ? (W - static_cast<double>(H) * w / h) * 0.5
+                           : (H - static_cast<double>(W) * h / w) * 0.5;
+  const int half = static_cast<int>(std::nearbyint(spare));  // ties to even by default
+  if (static_cast<double>(W) / H > static_cast<double>(w) / h)
+    x = half;
+  else
+    y = half;
+  return {x, y, W - 2 * x, H - 2 * y};
 }
 
 void RenderCurrentFrame(TEngine& engine, const TBlender* blender) {

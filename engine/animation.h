@@ -12,6 +12,7 @@
 
 #include "engine/blender.h"
 #include "engine/engine.h"
+#include "engine/fit_mask.h"
 
 // What the renderer needs of the AVI reader and writer. TVideoWriter has these operations under
 // these names; TVideoPortOf<TVideoWriter> hands it over without the engine knowing it.
@@ -81,6 +82,10 @@ const char* InputInfoFormat(TAnimInputKind kind);
 // "AVI file length: %8.2f s" of `frames` at `framesPerSecond`, from the translated format.
 std::string LengthText(const std::string& format, int frames, int framesPerSecond);
 extern const char kLengthFormat[];
+
+// Where a w x h mask lands in a W x H preview: as large as fits with its aspect kept, centred
+// (the spare width or height halved and rounded, halves to even). Empty for an empty picture.
+TFitRect PreviewPlacement(int W, int H, int w, int h);
 
 // One stereogram from MaskImage: ReloadPix(false), the blender when given (in place, with the
 // status text "Applying blending..."), then the host's ShowPreview. Throws TFileError when the

@@ -271,6 +271,13 @@ TEST_F(AnimationTest, LoadErrorsNameTheFileAndLeaveTheMask) {
   }
 }
 
+TEST(AnimationPreview, MaskFitsThePreviewCentred) {
+  EXPECT_EQ(PreviewPlacement(143, 111, 640, 480), (TFitRect{0, 2, 143, 107}));
+  EXPECT_EQ(PreviewPlacement(143, 111, 100, 200), (TFitRect{44, 0, 55, 111}));
+  EXPECT_EQ(PreviewPlacement(143, 111, 143, 111), (TFitRect{0, 0, 143, 111}));
+  EXPECT_EQ(PreviewPlacement(143, 111, 0, 0), TFitRect());
+}
+
 TEST(AnimationText, LengthRightAlignsTwoDecimals) {
   EXPECT_EQ(LengthText(kLengthFormat, 250, 25), "AVI file length:    10.00 s");
   EXPECT_EQ(LengthText(kLengthFormat, 0, 25), "AVI file length:     0.00 s");
