@@ -2,7 +2,6 @@
 // The display mode is never changed here; the "DirectX" kind shows the picture inside a centred
 // frame of the mode it would have chosen, so preset sizes appear pixel for pixel.
 #include <QMenuBar>
-#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -41,8 +40,6 @@ void TMainForm::EnterFullScreen(bool directX) {
         FullScreenMode(engine_.OutputImage.Width(), engine_.OutputImage.Height());
     preview_->SetFrame(QSize(mode.Width, mode.Height));
     showFullScreen();
-    // Without a window manager (kiosk sessions) nobody resizes a full-screen window: do it here.
-    if (screen()) setGeometry(screen()->geometry());
   } else {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     showMaximized();

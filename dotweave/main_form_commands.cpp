@@ -17,7 +17,7 @@
 #include "engine/renderer.h"
 #include "platform/atomic_file.h"
 #include "platform/picture_file.h"
-#include "shared/MediaDialogs.h"
+#include "shared/media_dialogs.h"
 
 namespace {
 

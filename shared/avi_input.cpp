@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 
+#include "platform/errors.h"
 #include "shared/avi_streams.h"
 
 extern "C" {
@@ -10,19 +13,73 @@ extern "C" {
 
 namespace {
 
-// The colour table of a paletted stream's format: FFmpeg keeps it as the extradata, followed by a
-// "BottomUp" marker for bottom-up raw frames.
-std::vector<TRGBQuad> FormatPalette(const AVCodecParameters* par) {
+std::uint32_t Le32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+         (std::uint32_t{p[3]} << 24);
+}
+
+// Reads chunk headers of a RIFF file; each Next gives the id, size and data position of the
+// following chunk before `end`.
+class TRiffWalker {
+ public:
+  explicit TRiffWalker(const std::string& fileName) : in_(fileName, std::ios::binary) {}
+  bool Next(std::uint64_t& at, std::uint64_t end, char id[4], std::uint32_t& size) {
+    std::uint8_t h[8];
+    if (at + 8 > end || !Read(at, h, 8)) return false;
+    std::memcpy(id, h, 4);
+    size = Le32(h + 4);
+    at += 8;
+    return true;
+  }
+  bool Read(std::uint64_t at, std::uint8_t* data, std::size_t size) {
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(at));
+    return static_cast<bool>(in_.read(reinterpret_cast<char*>(data), size));
+  }
+
+ private:
+  std::ifstream in_;
+};
+
+// The data of the "strf" chunk of the n-th stream list of an AVI file; empty when not found.
+std::vector<std::uint8_t> StreamFormat(const std::string& fileName, int n) {
+  TRiffWalker riff(fileName);
+  std::uint64_t at = 12, end = UINT64_MAX, listEnd = 0;
+  char id[4];
+  std::uint32_t size = 0;
+  int lists = 0;
+  while (riff.Next(at, end, id, size)) {
+    std::uint8_t type[4] = {};
+    const bool list = std::memcmp(id, "LIST", 4) == 0 && size >= 4 && riff.Read(at, type, 4);
+    if (list && std::memcmp(type, "hdrl", 4) == 0) {
+      end = at + size, at += 4;  // enter the header list
+    } else if (list && std::memcmp(type, "strl", 4) == 0 && lists++ == n) {
+      listEnd = at + size, at += 4;  // enter the stream's list
+    } else if (listEnd != 0 && std::memcmp(id, "strf", 4) == 0 && at + size <= listEnd) {
+      std::vector<std::uint8_t> format(std::min<std::uint32_t>(size, 1 << 16));
+      return riff.Read(at, format.data(), format.size()) ? format : std::vector<std::uint8_t>{};
+    } else {
+      at += size + (size & 1);
+    }
+  }
+  return {};
+}
+
+// The colour table of a paletted stream's format: biClrUsed entries (all that the bit count
+// allows when it is 0) behind the header of biSize bytes, as far as the block holds them. The
+// size of the block says nothing: other programs write longer blocks and shorter tables.
+std::vector<TRGBQuad> FormatPalette(const std::vector<std::uint8_t>& format) {
   std::vector<TRGBQuad> table;
-  if (par->bits_per_coded_sample > 8 || par->extradata_size <= 0) return table;
-  std::size_t size = static_cast<std::size_t>(par->extradata_size);
-  static const char kMarker[] = "BottomUp";  // nine bytes with its terminator
-  if (size >= sizeof kMarker &&
-      std::memcmp(par->extradata + size - sizeof kMarker, kMarker, sizeof kMarker) == 0)
-    size -= sizeof kMarker;
-  const std::size_t count = std::min<std::size_t>(size / 4, 256);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* q = par->extradata + 4 * i;
+  if (format.size() < 40) return table;
+  const std::uint32_t headerSize = std::max<std::uint32_t>(Le32(format.data()), 40);
+  const int bitCount = format[14] | (format[15] << 8);
+  if (bitCount < 1 || bitCount > 8 || headerSize >= format.size()) return table;
+  const std::uint32_t used = Le32(format.data() + 32);
+  const std::uint32_t count =
+      std::min<std::uint32_t>({used != 0 ? used : 1u << bitCount, 256u,
+                               static_cast<std::uint32_t>((format.size() - headerSize) / 4)});
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* q = format.data() + headerSize + 4 * i;
     table.push_back(TRGBQuad{q[0], q[1], q[2], 0});
   }
   return table;
@@ -32,31 +89,33 @@ std::vector<TRGBQuad> FormatPalette(const AVCodecParameters* par) {
 
 std::unique_ptr<TAviInput> TAviInput::Open(const std::string& fileName) {
   std::unique_ptr<TAviInput> in(new TAviInput);
-  if (!in->Init(fileName)) return nullptr;
+  if (const char* reason = in->Init(fileName)) throw TFileError(fileName, reason);
   return in;
 }
 
-bool TAviInput::Init(const std::string& fileName) {
-  if (avformat_open_input(&fmt_, fileName.c_str(), nullptr, nullptr) < 0) return false;
-  if (avformat_find_stream_info(fmt_, nullptr) < 0) return false;
+const char* TAviInput::Init(const std::string& fileName) {
+  if (avformat_open_input(&fmt_, fileName.c_str(), nullptr, nullptr) < 0 ||
+      avformat_find_stream_info(fmt_, nullptr) < 0)
+    return "cannot be read as a video file";
   for (unsigned i = 0; i < fmt_->nb_streams && !stream_; ++i)  // the first video stream
     if (fmt_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) stream_ = fmt_->streams[i];
-  if (!stream_) return false;
+  if (!stream_) return "holds no video stream";
   const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
-  if (!decoder) return false;
+  if (!decoder) return "no decoder for its video codec";
   dec_ = avcodec_alloc_context3(decoder);
   frame_ = av_frame_alloc();
   packet_ = av_packet_alloc();
-  if (!dec_ || !frame_ || !packet_) return false;
-  if (avcodec_parameters_to_context(dec_, stream_->codecpar) < 0) return false;
+  if (!dec_ || !frame_ || !packet_) return "not enough memory";
+  if (avcodec_parameters_to_context(dec_, stream_->codecpar) < 0) return "damaged video format";
   dec_->thread_count = 1;
-  if (avcodec_open2(dec_, decoder, nullptr) < 0) return false;
-  formatPalette_ = FormatPalette(stream_->codecpar);
+  if (avcodec_open2(dec_, decoder, nullptr) < 0) return "its video decoder cannot be opened";
+  if (stream_->codecpar->bits_per_coded_sample <= 8)
+    formatPalette_ = FormatPalette(StreamFormat(fileName, stream_->index));
   length_ = stream_->nb_frames;
   if (const AVIndexEntry* first = avformat_index_get_entry(stream_, 0)) start_ = first->timestamp;
   if (length_ <= 0) length_ = avformat_index_get_entries_count(stream_);
   next_ = start_;
-  return true;
+  return nullptr;
 }
 
 TAviInput::~TAviInput() {
@@ -110,7 +169,10 @@ bool TAviInput::DecodeNext(std::int64_t& number) {
       continue;
     }
     // Empty chunks repeat the previous frame; handing one to the decoder would end its input.
-    if (packet_->stream_index != stream_->index || packet_->size == 0) continue;
+    // A chunk cut short (a truncated file) would decode into a mix of two frames: it gives none.
+    if (packet_->stream_index != stream_->index || packet_->size == 0 ||
+        (packet_->flags & AV_PKT_FLAG_CORRUPT))
+      continue;
     avcodec_send_packet(dec_, packet_);  // a damaged packet just gives no frame
   }
 }

@@ -58,7 +58,8 @@ class TAviOutput {
 
 class TAviInput {
  public:
-  static std::unique_ptr<TAviInput> Open(const std::string& fileName);  // nullptr on failure
+  // Throws TFileError (file name and reason) when the file cannot be read as a video.
+  static std::unique_ptr<TAviInput> Open(const std::string& fileName);
   ~TAviInput();
   std::int64_t Length() const { return length_; }
   std::int64_t Start() const { return start_; }
@@ -66,7 +67,7 @@ class TAviInput {
 
  private:
   TAviInput() = default;
-  bool Init(const std::string& fileName);
+  const char* Init(const std::string& fileName);  // nullptr, or why the file cannot be read
   bool Seek(std::int64_t index);
   bool DecodeNext(std::int64_t& number);
   bool Convert(TDIB& target);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/errors.h"
 #include "shared/avi_streams.h"
 #include "shared/video_codecs.h"
 
@@ -81,7 +82,13 @@ void TVideoWriter::ErrorText(std::string& text) const {
 }
 
 bool TVideoWriter::OpenInput(const std::string& fileName) {
-  input_ = TAviInput::Open(fileName);
+  input_.reset();
+  inputError_.clear();
+  try {
+    input_ = TAviInput::Open(fileName);
+  } catch (const TFileError& e) {
+    inputError_ = e.what();
+  }
   return input_ != nullptr;
 }
 

@@ -3,7 +3,9 @@
 // compression options, and reads frames of existing AVI files. Uncompressed output is 24-bit BGR
 // or 8-bit with the picture's colour table as the stream palette, bottom-up as players expect;
 // with a codec chosen, frames go through that encoder (8-bit pictures converted to true colour).
-// Failures are reported through the boolean results and ErrorText only; nothing is shown.
+// Failures are reported through the boolean results, ErrorText and InputError; nothing is shown.
+// The compression dialog that edits the options is ChooseCompression in
+// shared/compression_dialog.h.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,9 +31,6 @@ class TVideoWriter {
   bool CloseOutput();
   bool OutputOpen() const { return output_ != nullptr; }
 
-  // Shows the compression dialog for the open output (any size when none is open): 1 when the
-  // user confirmed, 0 when cancelled, -1 on error. Needs a QApplication.
-  int ChooseCompression();
   void GetCompressOptions(TCompressOptions& options) const;
   void SetCompressOptions(const TCompressOptions& options);  // fccType is always "vids"
   void CodecName(std::string& text) const;
@@ -45,8 +44,10 @@ class TVideoWriter {
   // The code actually used by the open output: 0 when it writes uncompressed frames.
   std::uint32_t OutputCodec() const;
 
-  // Reading.
+  // Reading. A failed OpenInput keeps the reader's message (file name and reason) for a window
+  // that wants to say why.
   bool OpenInput(const std::string& fileName);
+  const std::string& InputError() const { return inputError_; }
   std::int64_t InputLength() const;  // frames; 0 when no input is open
   std::int64_t InputStart() const;   // index of the first frame
   bool ReadFrame(std::int64_t index, TDIB& target);
@@ -58,6 +59,7 @@ class TVideoWriter {
   std::unique_ptr<TAviOutput> output_;
   std::unique_ptr<TAviInput> input_;
   std::int32_t lastWriteResult_ = 0;
+  std::string inputError_;
   int outWidth_ = 0, outHeight_ = 0, outBitCount_ = 0;
 };
 

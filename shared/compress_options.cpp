@@ -6,10 +6,29 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
+#include "platform/ini_keys.h"
 
 namespace {
 
 const char kSection[] = "Video";
+
+constexpr std::int32_t kMaxBytesPerSecond = 2000000 * 1024;  // the data-rate edit's 2000000 KB/s
+constexpr std::int32_t kKnownFlags =
+    kCompressInterleave | kCompressDataRate | kCompressKeyFrames | kCompressValid;
+
+// The six keys of section "Video", declared once for load and save (default 0 each), with the
+// values the compression dialog's controls can give them: a hand-edited file cannot hand an
+// encoder a negative quality or a key-frame interval of two billion.
+const TIniKey<TCompressOptions> kVideoKeys[] = {
+    // Any code: one of a codec not installed here still names it for the machines that have it.
+    {"fccHandler", &TCompressOptions::fccHandler},
+    {"dwKeyFrameEvery", &TCompressOptions::dwKeyFrameEvery, 0, 9999},
+    {"dwQuality", &TCompressOptions::dwQuality, 0, 10000},
+    {"dwBytesPerSecond", &TCompressOptions::dwBytesPerSecond, 0, kMaxBytesPerSecond},
+    {"dwFlags", &TCompressOptions::dwFlags, 0, kKnownFlags},
+    // No control sets it (there is no audio to interleave); kept to a frame count like the above.
+    {"dwInterleaveEvery", &TCompressOptions::dwInterleaveEvery, 0, 9999},
+};
 
 struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -86,13 +105,9 @@ bool WriteCodecState(const std::string& path, const TCodecBlocks& blocks) {
 }
 
 TCompressOptions LoadCompressOptions(const TIniFile& ini, const std::string& codecStatePath) {
+  const TCompressOptions defaults;
   TCompressOptions options;
-  options.fccHandler = static_cast<std::uint32_t>(ini.ReadInteger(kSection, "fccHandler", 0));
-  options.dwKeyFrameEvery = ini.ReadInteger(kSection, "dwKeyFrameEvery", 0);
-  options.dwQuality = ini.ReadInteger(kSection, "dwQuality", 0);
-  options.dwBytesPerSecond = ini.ReadInteger(kSection, "dwBytesPerSecond", 0);
-  options.dwFlags = ini.ReadInteger(kSection, "dwFlags", 0);
-  options.dwInterleaveEvery = ini.ReadInteger(kSection, "dwInterleaveEvery", 0);
+  for (const auto& key : kVideoKeys) ReadIniKey(ini, kSection, key, options, defaults);
   TCodecBlocks blocks = ReadCodecState(codecStatePath);
   options.format = std::move(blocks.format);
   options.parms = std::move(blocks.parms);
@@ -103,12 +118,7 @@ void SaveCompressOptions(TIniFile& ini, const std::string& codecStatePath,
                          const TCompressOptions& options) {
   {
     TIniFile::TBatch batch(ini);
-    ini.WriteInteger(kSection, "fccHandler", static_cast<std::int32_t>(options.fccHandler));
-    ini.WriteInteger(kSection, "dwKeyFrameEvery", options.dwKeyFrameEvery);
-    ini.WriteInteger(kSection, "dwQuality", options.dwQuality);
-    ini.WriteInteger(kSection, "dwBytesPerSecond", options.dwBytesPerSecond);
-    ini.WriteInteger(kSection, "dwFlags", options.dwFlags);
-    ini.WriteInteger(kSection, "dwInterleaveEvery", options.dwInterleaveEvery);
+    for (const auto& key : kVideoKeys) WriteIniKey(ini, kSection, key, options);
   }
   // A failed write is silent: the next load falls back as the read rules say.
   WriteCodecState(codecStatePath, TCodecBlocks{options.format, options.parms});

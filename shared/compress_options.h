@@ -29,7 +29,7 @@ struct TCompressOptions {
   std::uint32_t fccType = kStreamTypeVideo;
   std::uint32_t fccHandler = 0;  // 0: no compression
   std::int32_t dwKeyFrameEvery = 0;
-  std::int32_t dwQuality = 0;  // 0..10000; 0 leaves the encoder's own default
+  std::int32_t dwQuality = 0;  // 0..10000; 0 is the default quality (kDefaultQualityPercent)
   std::int32_t dwBytesPerSecond = 0;
   std::int32_t dwFlags = 0;
   std::vector<std::uint8_t> format;  // the codec's output format block (opaque here)
@@ -52,7 +52,8 @@ TCodecBlocks ReadCodecState(const std::string& path);
 bool WriteCodecState(const std::string& path, const TCodecBlocks& blocks);
 
 // The six keys of section "Video" and the codec-state file, as each animation dialog loads them
-// when it is created and saves them when it is destroyed.
+// when it is created and saves them when it is destroyed. A loaded value outside what the
+// compression dialog's controls allow is held within it.
 TCompressOptions LoadCompressOptions(const TIniFile& ini, const std::string& codecStatePath);
 void SaveCompressOptions(TIniFile& ini, const std::string& codecStatePath,
                          const TCompressOptions& options);

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kDefaultQuality = 75;  // percent, when the options leave it to the encoder
-
 template <typename T>
 T* Named(T* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -94,8 +92,7 @@ void TCompressionDialog::LayOut() {
 void TCompressionDialog::LoadOptions() {
   const int index = CodecBox->findData(options_.fccHandler);
   CodecBox->setCurrentIndex(index < 0 ? 0 : index);
-  const int quality = options_.dwQuality / 100;
-  QualitySlider->setValue(quality > 0 ? quality : kDefaultQuality);
+  QualitySlider->setValue(QualityPercent(options_.dwQuality));
   QualityLabel->setText(QString::number(QualitySlider->value()));
   KeyFrameCheck->setChecked(options_.dwFlags & kCompressKeyFrames);
   KeyFrameEdit->setValue(options_.dwKeyFrameEvery > 0 ? options_.dwKeyFrameEvery : 15);
@@ -135,12 +132,14 @@ TCompressOptions TCompressionDialog::Options() const {
   return o;
 }
 
-int TVideoWriter::ChooseCompression() {
+int ChooseCompression(TVideoWriter& writer) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return -1;
   try {
-    TCompressionDialog dialog(options_, outWidth_, outHeight_);
+    TCompressOptions options;
+    writer.GetCompressOptions(options);
+    TCompressionDialog dialog(options, writer.OutputWidth(), writer.OutputHeight());
     if (dialog.exec() != QDialog::Accepted) return 0;
-    SetCompressOptions(dialog.Options());
+    writer.SetCompressOptions(dialog.Options());
     return 1;
   } catch (const std::exception&) {
     return -1;
@@ -151,7 +150,7 @@ std::string CompressionButtonSteps(TVideoWriter& writer, const TDIB* picture) {
   std::error_code ec;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(ec) / "~TMP1.AVI";
   writer.OpenOutput(picture, temp.string());
-  writer.ChooseCompression();
+  ChooseCompression(writer);
   writer.CloseOutput();
   std::filesystem::remove(temp, ec);
   std::string name;

@@ -43,6 +43,11 @@ class TCompressionDialog : public QDialog {
   QComboBox* PresetBox = nullptr;
 };
 
+// Shows the compression dialog for the writer's open output (offering the codecs that take its
+// picture; all of them when none is open) and keeps what the user confirms in the writer: 1 when
+// confirmed, 0 when cancelled, -1 on error (no QApplication included).
+int ChooseCompression(TVideoWriter& writer);
+
 // The steps of an animation dialog's "Com&pression" button: open a temporary "~TMP1.AVI" in the
 // system's temporary folder with the picture, show the compression dialog, close and delete the
 // file. Returns the codec name for the dialog's codec label.

@@ -119,9 +119,13 @@ TEncoderSettings MapCompressOptions(const TVideoCodec& codec, const TCompressOpt
     s.bitRate = std::int64_t{options.dwBytesPerSecond} * 8;
     return s;  // a data rate overrides the quality
   }
-  const int q = std::clamp(options.dwQuality, 0, 10000);
-  if (q == 0) return s;
-  s.qscale = static_cast<int>(std::lround(31.0 - 30.0 * q / 10000.0));
-  s.crf = static_cast<int>(std::lround(51.0 * (10000 - q) / 10000.0));
+  const int q = QualityPercent(options.dwQuality);
+  s.qscale = static_cast<int>(std::lround(31.0 - 30.0 * q / 100.0));
+  s.crf = static_cast<int>(std::lround(51.0 * (100 - q) / 100.0));
   return s;
+}
+
+int QualityPercent(std::int32_t dwQuality) {
+  const int percent = std::clamp(dwQuality, 0, 10000) / 100;
+  return percent > 0 ? percent : kDefaultQualityPercent;
 }

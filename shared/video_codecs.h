@@ -42,12 +42,19 @@ int PresetFromParms(const std::vector<std::uint8_t>& parms, std::uint32_t fourcc
 // The format block: the 40-byte bitmap information header of the compressed output.
 std::vector<std::uint8_t> MakeCodecFormat(std::uint32_t fourcc, int width, int height);
 
+// The quality in percent that a dwQuality of 0 ("default") stands for: what the compression
+// dialog shows then and what every lossy encoder gets, rather than the encoder's own default,
+// which may be a low bit rate that leaves visible blocks.
+constexpr int kDefaultQualityPercent = 75;
+// The quality in percent (1..100) that a dwQuality (0..10000) asks for.
+int QualityPercent(std::int32_t dwQuality);
+
 // What the options ask of an encoder, in its own units.
 struct TEncoderSettings {
   int gopSize = 0;           // 0: encoder default
   std::int64_t bitRate = 0;  // bits per second, 0: quality-driven
-  int qscale = 0;            // 1..31 for the MPEG-style encoders, 0: default
-  int crf = -1;              // H.264 constant rate factor, -1: default
+  int qscale = 0;            // 1..31 for the MPEG-style lossy encoders, 0: not used
+  int crf = -1;              // H.264 constant rate factor, -1: not used
   std::string preset;        // empty: default
 };
 TEncoderSettings MapCompressOptions(const TVideoCodec& codec, const TCompressOptions& options);

@@ -8,13 +8,14 @@ const char* const kUsage =
     "usage: maskwright-cli render MODEL.3ds -o MASK.bmp [--size WxH] [--rotate X,Y,Z]... "
     "[--move DX,DY,DZ]... [--progress]\n"
     "       maskwright-cli export MODEL.3ds -o OUT.bmp|OUT.avi [--size WxH] [--frames N] "
-    "[--turns X,Y,Z] [--scale-by xz] [--fps N] [--codec FOURCC] [--progress]\n";
+    "[--turns X,Y,Z] [--scale-by xz] [--fps N] [--codec FOURCC] [--quality N] [--progress]\n";
 
 const char* const kHelpText =
     "Renders 8-bit depth masks (grey level = nearness) from 3DS models.\n"
     "\n"
     "Commands:\n"
-    "  render MODEL.3ds -o MASK.bmp   one depth mask of the model\n"
+    "  render MODEL.3ds -o MASK.bmp   one depth mask of the model; the extension chooses the\n"
+    "                                 format (.bmp, .png; .jpg loses depth detail)\n"
     "  export MODEL.3ds -o OUT.bmp    a turning animation as the BMP sequence\n"
     "                                 OUT.bmp0000.bmp, OUT.bmp0001.bmp, ...\n"
     "  export MODEL.3ds -o OUT.avi    the same animation as the frames of an AVI file\n"
@@ -34,6 +35,8 @@ const char* const kHelpText =
     "  --fps N              export to .avi: frames per second, 1..1000 (default 25)\n"
     "  --codec FOURCC       export to .avi: codec by its four-character code (FFV1, HFYU,\n"
     "                       ULRG, X264, MJPG, H264, FMP4); uncompressed when not given\n"
+    "  --quality N          export to .avi: quality of the lossy codecs (MJPG, H264, FMP4)\n"
+    "                       in percent, 1..100; 0 (the default) gives a good picture\n"
     "  --progress           show a progress bar on standard error\n"
     "  -h, --help           show this help\n"
     "\n"
@@ -127,6 +130,9 @@ void ApplyValue(const std::string& name, const std::string& value, TCliOptions& 
   } else if (name == "--fps") {
     exportOnly();
     o.fps = ParseInt(value, name, 1, 1000);
+  } else if (name == "--quality") {
+    exportOnly();
+    o.quality = ParseInt(value, name, 0, 100);
   } else if (name == "--codec") {
     exportOnly();
     if (value.size() != 4)

@@ -21,6 +21,7 @@ struct TCliOptions {
   bool byX = true, byY = false, byZ = true;
   int fps = 25;       // export to .avi
   std::string codec;  // export to .avi: four-character code, empty for uncompressed
+  int quality = 0;    // export to .avi: percent for lossy codecs, 0 for the good default
   bool progress = false;
 };
 

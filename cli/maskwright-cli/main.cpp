@@ -12,9 +12,10 @@
 #include "maskwright/core/placement.h"
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
-#include "platform/bmp.h"
 #include "platform/errors.h"
+#include "platform/picture_file.h"
 #include "shared/avi_video.h"
+#include "shared/video_codecs.h"
 
 namespace {
 
@@ -50,12 +51,10 @@ class TProgressBar {
   int last_ = -1;
 };
 
-// Keeps the reader's message for the error line; shows the rasterizer's progress when asked.
+// Shows the rasterizer's progress when asked.
 struct TCliHost : TQuietMaskHost {
   TProgressBar* bar = nullptr;
   bool showRenderProgress = false;
-  std::string lastError;
-  void ShowError(const std::string& text) override { lastError = text; }
   void SetProgress(int position) override {
     if (showRenderProgress && bar && position > 0) bar->Show(position);
   }
@@ -64,8 +63,7 @@ struct TCliHost : TQuietMaskHost {
 void LoadOrFail(TMaskCore& core, TCliHost& host, const std::string& name) {
   if (!Has3dsExtension(name)) throw TCliError(name + ": " + kUnsupportedInputType);
   try {
-    if (!LoadModel(core, host, name))
-      throw TCliError(name + ": " + (host.lastError.empty() ? kParseError : host.lastError));
+    LoadModel(core, host, name);
   } catch (const TFileError& e) {
     throw TCliError(e.what());
   }
@@ -73,13 +71,38 @@ void LoadOrFail(TMaskCore& core, TCliHost& host, const std::string& name) {
   CaptureLoadedModel(core);
 }
 
+// In the format the name's extension says; a mask written as JPEG keeps what it can of its depths.
 void Save(const TDIB& mask, const std::string& path) {
   try {
-    WriteBmp(mask, path);
+    WritePicture(mask, path, 100);
   } catch (const TFileError& e) {
     throw TCliError(e.what());
   }
 }
+
+// One line on standard error; the exit status stays 0.
+void Warn(const std::string& text) {
+  std::fprintf(stderr, "maskwright-cli: warning: %s\n", text.c_str());
+}
+
+// Counts the frames of an export that come out without any depth, to warn once at the end.
+class TEmptyFrames {
+ public:
+  void Check(const TMaskCore& core) {
+    const std::string why = EmptyMaskReason(core);
+    if (why.empty()) return;
+    if (count_++ == 0) reason_ = why;
+  }
+  void Report(const std::string& output, int frames) const {
+    if (count_ > 0)
+      Warn(output + ": " + std::to_string(count_) + " of " + std::to_string(frames) +
+           " frames are empty: " + reason_);
+  }
+
+ private:
+  int count_ = 0;
+  std::string reason_;
+};
 
 void Render(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
   for (const TCliStep& step : o.steps) {
@@ -93,14 +116,29 @@ void Render(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
   host.bar->Show(100);
   host.bar->Finish();
   Save(core.Mask, o.output);
+  if (const std::string why = EmptyMaskReason(core); !why.empty())
+    Warn(o.output + ": the mask is empty: " + why);
 }
 
-bool EndsWith(const std::string& name, const char* wanted) {
-  if (name.size() < 4) return false;
-  std::string ext = name.substr(name.size() - 4);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == wanted;
+// Opens the AVI file for frames like the first mask; says so when the codec asked for cannot
+// be used and the frames are written uncompressed.
+void OpenVideo(TVideoWriter& writer, const TCliOptions& o, const TDIB& mask) {
+  std::string error;
+  if (!writer.OpenOutput(&mask, o.output)) {
+    writer.ErrorText(error);
+    if (!error.empty()) error = " (" + error + ")";
+    throw TCliError(o.output + ": cannot create file" + error);
+  }
+  TCompressOptions options;
+  writer.GetCompressOptions(options);
+  if (options.fccHandler == 0 || writer.OutputCodec() != 0) return;
+  const TVideoCodec* codec = FindAvailableCodec(options.fccHandler);
+  const std::string size = std::to_string(mask.Width()) + " x " + std::to_string(mask.Height());
+  const std::string why = !codec ? "is not available here"
+                          : !CodecAcceptsSize(*codec, mask.Width(), mask.Height())
+                              ? "cannot take a " + size + " picture"
+                              : "could not be set up for a " + size + " picture";
+  Warn("codec " + o.codec + " " + why + "; writing uncompressed frames");
 }
 
 // The same turning animation as the frames of one AVI file.
@@ -109,52 +147,52 @@ void ExportAvi(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
   TCompressOptions options;
   if (!o.codec.empty())
     options.fccHandler = MakeFourCC(o.codec[0], o.codec[1], o.codec[2], o.codec[3]);
+  options.dwQuality = o.quality * 100;
   writer.SetCompressOptions(options);
-  std::string name;
-  writer.CodecName(name);
-  if (options.fccHandler != 0 && name == "UNCOMPRESSED")
-    std::fprintf(stderr, "maskwright-cli: codec %s is not available; writing uncompressed frames\n",
-                 o.codec.c_str());
   writer.SetFrameRate(static_cast<std::uint16_t>(o.fps));
   core.ExportOpen = true;
   GetMaxBox(core, o.byX, o.byY, o.byZ);
   PrepareRotation(core, o.turns[0], o.turns[1], o.turns[2], o.frames);
-  std::string error;
+  TEmptyFrames empty;
   for (int i = 0; i < o.frames; ++i) {
     RenderFrame(core, host);
-    if (i == 0 && !writer.OpenOutput(&core.Mask, o.output)) {
-      writer.ErrorText(error);
-      if (!error.empty()) error = " (" + error + ")";
-      throw TCliError(o.output + ": cannot create file" + error);
-    }
+    if (i == 0) OpenVideo(writer, o, core.Mask);
     if (!writer.WriteFrame(core.Mask.Bits(), i)) {
+      std::string error;
       writer.ErrorText(error);
       writer.CloseOutput();
       throw TCliError(o.output + ": Error writing rendered frame: " + error);
     }
+    empty.Check(core);
     host.bar->Show((i + 1) * 100 / o.frames);
   }
   host.bar->Finish();
   if (!writer.CloseOutput()) throw TCliError(o.output + ": Error writing file");
+  empty.Report(o.output, o.frames);
 }
 
 void Export(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
   core.ExportOpen = true;
   GetMaxBox(core, o.byX, o.byY, o.byZ);
   PrepareRotation(core, o.turns[0], o.turns[1], o.turns[2], o.frames);
+  TEmptyFrames empty;
   for (int i = 0; i < o.frames; ++i) {
     RenderFrame(core, host);
     Save(core.Mask, SequenceFileName(o.output, i));
+    empty.Check(core);
     host.bar->Show((i + 1) * 100 / o.frames);
   }
   host.bar->Finish();
+  empty.Report(o.output, o.frames);
 }
 
 int Run(const TCliOptions& o) {
-  const bool avi = o.command == TCliOptions::kExport && EndsWith(o.output, ".avi");
-  if (o.command == TCliOptions::kExport && !avi && !EndsWith(o.output, ".bmp"))
+  const std::string extension = LowerExtension(o.output);
+  const bool avi = o.command == TCliOptions::kExport && extension == ".avi";
+  if (o.command == TCliOptions::kExport && !avi && extension != ".bmp")
     throw TUsageError(
-        "export: OUT must end in .bmp (the sequence is OUT0000.bmp, OUT0001.bmp, ...) or .avi");
+        "export: OUT must end in .bmp (the sequence is OUT.bmp0000.bmp, OUT.bmp0001.bmp, ...) or "
+        ".avi");
   TProgressBar bar(o.progress);
   TCliHost host;
   host.bar = &bar;

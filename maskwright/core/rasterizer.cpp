@@ -119,6 +119,19 @@ void RenderObject(TMaskCore& core, TMaskHost& host) {
   core.MaskReady = true;
 }
 
+std::string EmptyMaskReason(const TMaskCore& core) {
+  for (int y = 0; y < core.Mask.Height(); ++y) {
+    const std::uint8_t* row = core.Mask.ScanLine(y);
+    if (std::any_of(row, row + core.Mask.Width(), [](std::uint8_t v) { return v != 0; })) return "";
+  }
+  if (!core.View.MeshBuilder || core.View.MeshBuilder->Triangles().empty())
+    return "the model has no faces";
+  if (!(core.ModelMatrix[3][2] > 0)) return "the model is at or behind the observer";
+  TRasterParams p;
+  if (!PrepareRaster(core, p)) return "the model has no depth";
+  return "the model lies outside the picture";
+}
+
 void PreviewSize(int W, int H, int bw, int bh, int SW, int SH, int& pw, int& ph) {
   pw = W;
   ph = H;

@@ -2,6 +2,7 @@
 // The depth mask: the model's triangles, transformed with the model matrix and projected straight
 // along z, scan-converted into an 8-bit grey picture (GreyRamp) where the nearest point of the
 // depth range is 255 and the far end 0; the background and the top row stay 0.
+#include <string>
 #include <vector>
 
 #include "maskwright/core/mask_core.h"
@@ -31,6 +32,11 @@ void DrawFace(TDIB& mask, const TRasterParams& p, const TFace& face, TMaskHost& 
 
 // Builds core.Mask (PicWidth x PicHeight) from the model's placement now.
 void RenderObject(TMaskCore& core, TMaskHost& host);
+
+// Why core.Mask holds no depth at all: "the model has no faces", "the model is at or behind the
+// observer", "the model has no depth" or "the model lies outside the picture"; an empty string
+// when some pixel of the mask is not 0.
+std::string EmptyMaskReason(const TMaskCore& core);
 
 // The preview's size for a W x H mask, a bw x bh preview box and a SW x SH screen.
 void PreviewSize(int W, int H, int bw, int bh, int SW, int SH, int& pw, int& ph);

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/picture_file.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ class T3DSReader {
   T3DSReader(TMaskCore& core, TMaskHost& host, const std::string& name, std::string data)
       : core_(core), host_(host), name_(name), data_(std::move(data)) {}
 
-  bool Parse();
+  void Parse();
 
  private:
   void ReadObject(std::size_t end);
@@ -45,6 +47,13 @@ class T3DSReader {
   template <typename F>
   void WalkChildren(std::size_t end, F child);
 
+  // A chunk whose length runs past the end of the file: the file is cut short or damaged, and
+  // loading what is there would draw part of the model as if it were all of it.
+  void CheckWithinFile(std::size_t at, const TChunkHeader& h) const {
+    if (h.length > data_.size() - at)
+      throw TFileError(name_,
+                       "chunk at byte " + std::to_string(at) + " runs past the end of the file");
+  }
   void Need(std::size_t bytes, const char* reason) const {
     if (bytes > data_.size() - pos_) throw TFileError(name_, reason);
   }
@@ -73,22 +82,19 @@ class T3DSReader {
   std::vector<std::uint32_t> faceData_;
 };
 
-bool T3DSReader::Parse() {
+void T3DSReader::Parse() {
   const std::size_t size = data_.size();
   if (size == 0) throw TFileError(name_, "empty file");
-  if (size < kHeaderSize) throw TFileError(name_, kParseError);
-  if (Header(0).length != size) {
-    host_.ShowError(host_.Localize(kParseError));
-    return false;
-  }
+  if (size < kHeaderSize || Header(0).length != size) throw TFileError(name_, kParseError);
   std::size_t walk = kHeaderSize;
   while (size - walk >= kHeaderSize) {
     const TChunkHeader h = Header(walk);
+    CheckWithinFile(walk, h);
     if (h.id == kEditor) {  // its children are walked as its siblings
       walk += kHeaderSize;
       continue;
     }
-    if (h.length < kHeaderSize || h.length > size - walk) break;
+    if (h.length < kHeaderSize) break;
     const std::size_t start = walk;
     walk += h.length;
     if (h.id == kObject) {
@@ -100,7 +106,6 @@ bool T3DSReader::Parse() {
   host_.SetStatusText(2, "");
   SetColor(core_.View, core_.ObjColor);
   host_.SetProgress(0);
-  return true;
 }
 
 template <typename F>
@@ -108,6 +113,7 @@ void T3DSReader::WalkChildren(std::size_t end, F child) {
   std::size_t at = pos_;
   while (at < end && end - at >= kHeaderSize) {
     const TChunkHeader h = Header(at);
+    CheckWithinFile(at, h);
     if (h.length < kHeaderSize || h.length > end - at) break;
     pos_ = at + kHeaderSize;
     child(h.id, at + h.length);
@@ -186,45 +192,46 @@ struct TCancelReset {
   ~TCancelReset() { flag = false; }
 };
 
+// Puts the centre of the model's box on the origin and makes its largest extent 9 units.
+void CentreAndScale(TMeshBuilder& mesh) {
+  const TBox box = mesh.GetBox();
+  const double size[3] = {std::fabs(double{box.max.x} - box.min.x),
+                          std::fabs(double{box.max.y} - box.min.y),
+                          std::fabs(double{box.max.z} - box.min.z)};
+  mesh.Translate(static_cast<float>(size[0] / 2 - box.max.x),
+                 static_cast<float>(size[1] / 2 - box.max.y),
+                 static_cast<float>(size[2] / 2 - box.max.z));
+  const double largest = std::max({size[0], size[1], size[2]});
+  // A model without extent (no vertices, or one point) stays as it is instead of becoming NaN.
+  if (largest > 0 && std::isfinite(largest)) {
+    const auto factor = static_cast<float>(9.0 / largest);
+    mesh.Scale(factor, factor, factor);
+  }
+}
+
 }  // namespace
 
-bool Has3dsExtension(const std::string& name) {
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos || name.size() - dot != 4) return false;
-  std::string ext = name.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".3ds";
-}
+bool Has3dsExtension(const std::string& name) { return LowerExtension(name) == ".3ds"; }
 
-bool Parse3DS(TMaskCore& core, TMaskHost& host, const std::string& name) {
+void Parse3DS(TMaskCore& core, TMaskHost& host, const std::string& name) {
   TCancelReset reset{core.CancelRequested};
   T3DSReader reader(core, host, name, ReadWholeFile(name));
-  return reader.Parse();
+  reader.Parse();
 }
 
-bool LoadModel(TMaskCore& core, TMaskHost& host, const std::string& name) {
+void LoadModel(TMaskCore& core, TMaskHost& host, const std::string& name) {
   DXDrawInitialize(core.View, core.ObjColor, core.LightColor);
-  bool loaded = Parse3DS(core, host, name);
-  if (loaded) {
-    TMeshBuilder& mesh = *core.View.MeshBuilder;
-    const TBox box = mesh.GetBox();
-    const double size[3] = {std::fabs(double{box.max.x} - box.min.x),
-                            std::fabs(double{box.max.y} - box.min.y),
-                            std::fabs(double{box.max.z} - box.min.z)};
-    mesh.Translate(static_cast<float>(size[0] / 2 - box.max.x),
-                   static_cast<float>(size[1] / 2 - box.max.y),
-                   static_cast<float>(size[2] / 2 - box.max.z));
-    const double largest = std::max({size[0], size[1], size[2]});
-    // A model without extent (no vertices, or one point) stays as it is instead of becoming NaN.
-    if (largest > 0 && std::isfinite(largest)) {
-      const auto factor = static_cast<float>(9.0 / largest);
-      mesh.Scale(factor, factor, factor);
-    }
+  try {
+    Parse3DS(core, host, name);
+  } catch (const TFileError&) {
+    // The scene stays rebuilt and empty, and the view shows it so.
+    host.RenderView();
+    host.SetStatusText(1, "");
+    throw;
   }
+  CentreAndScale(*core.View.MeshBuilder);
   host.RenderView();
   host.SetStatusText(1, "");
-  return loaded;
 }
 
 void CaptureLoadedModel(TMaskCore& core) {
@@ -240,10 +247,11 @@ bool Open3DS(TMaskCore& core, TMaskHost& host, const std::string& name) {
   host.SetBusy(true);
   std::string error;
   try {
-    core.ModelLoaded = LoadModel(core, host, name);
+    LoadModel(core, host, name);
+    core.ModelLoaded = true;
   } catch (const TFileError& e) {
     core.ModelLoaded = false;
-    error = e.what();
+    error = e.FileName() + ": " + host.Localize(e.Reason());
   }
   host.SetBusy(false);  // also after a read error, so the window stays usable
   std::string caption = host.Localize(kCaption);

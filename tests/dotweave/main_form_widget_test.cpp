@@ -4,13 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
@@ -105,36 +103,10 @@ class MainFormTest : public testsupport::TTempDirTest {
   QString Status(int panel) const {
     return Find<QLabel>(("StatusPanel" + std::to_string(panel)).c_str())->text();
   }
-  // Runs `act` on the next modal window of the class (a message box unless told) once it is up.
-  // Fails when none comes within the time, and closes a modal that `act` left open (a failed
-  // assertion inside it), so one fault cannot hang the suite or answer the next test's box.
+  // Runs `act` on the next modal window of the class (a message box unless told), bounded.
   static void WhenModal(std::function<void(QWidget*)> act, const char* className = "QMessageBox") {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    auto waited = std::make_shared<QElapsedTimer>();
-    waited->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, act, className, waited] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || !modal->inherits(className)) {
-        if (waited->elapsed() < kModalWaitMs) return;
-        ADD_FAILURE() << "no " << className << " came up";
-        timer->stop();
-        timer->deleteLater();
-        return;
-      }
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-      QTimer::singleShot(kModalWaitMs, [guard = QPointer<QWidget>(modal)] {
-        auto* dialog = qobject_cast<QDialog*>(guard.data());
-        if (!dialog || !dialog->isVisible()) return;
-        ADD_FAILURE() << "a modal was left open";
-        dialog->reject();
-      });
-    });
-    timer->start();
+    ActOnModal(QString::fromLatin1(className), std::move(act));
   }
-  static constexpr int kModalWaitMs = 5000;
   static void Answer(QWidget* modal, QMessageBox::StandardButton button) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     ASSERT_NE(box, nullptr);

@@ -11,6 +11,7 @@
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
 #include "platform/bmp.h"
+#include "platform/picture_file.h"
 #include "test_support.h"
 
 namespace {
@@ -52,6 +53,15 @@ class CliTest : public ::testing::Test {
     return static_cast<double>(differing) / (a.Width() * a.Height());
   }
 
+  // Same size and the same grey at every pixel, whatever the depth the file came in.
+  static bool SamePixels8(const TDIB& a, const TDIB& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    const TDIB ta = a.ToTrueColor(), tb = b.ToTrueColor();
+    for (int y = 0; y < ta.Height(); ++y)
+      if (std::memcmp(ta.ScanLine(y), tb.ScanLine(y), ta.Width() * 3) != 0) return false;
+    return true;
+  }
+
   TTempDir dir_;
   int runs_ = 0;
 };
@@ -67,7 +77,7 @@ TEST_F(CliTest, RenderWritesTheMaskTheCoreDraws) {
 
   TMaskCore core;
   TQuietMaskHost host;
-  ASSERT_TRUE(LoadModel(core, host, model));
+  ASSERT_NO_THROW(LoadModel(core, host, model));
   CaptureLoadedModel(core);
   core.View.ModelFrame->SetRotation(1, 0, 0, 0.05f);
   core.View.Scene.Move(1.0);
@@ -75,6 +85,25 @@ TEST_F(CliTest, RenderWritesTheMaskTheCoreDraws) {
   core.PicHeight = 150;
   RenderObject(core, host);
   EXPECT_TRUE(written == core.Mask);
+}
+
+// The output name's extension chooses the format; a name of no picture type writes nothing.
+TEST_F(CliTest, RenderWritesTheFormatItsNameSays) {
+  const std::string model = Torus();
+  ASSERT_EQ(Run("render " + model + " -o " + dir_.File("m.bmp") + " --size 120x100").status, 0);
+  const TDIB bmp = ReadBmp(dir_.File("m.bmp"));
+  for (const char* name : {"m.png", "m.PNG"}) {
+    ASSERT_EQ(Run("render " + model + " -o " + dir_.File(name) + " --size 120x100").status, 0);
+    EXPECT_EQ(PictureFormatOfFile(dir_.File(name)), TPictureFormat::Png) << name;
+    const TDIB png = ReadPicture(dir_.File(name));
+    EXPECT_TRUE(png.Width() == bmp.Width() && SamePixels8(png, bmp)) << name;
+  }
+  for (const char* name : {"m.gif", "m"}) {
+    const TRun r = Run("render " + model + " -o " + dir_.File(name) + " --size 120x100");
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_NE(r.err.find("pictures are saved as"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_.File(name))) << name;
+  }
 }
 
 TEST_F(CliTest, TurnAndTurnBackGiveTheUnturnedMask) {
@@ -117,11 +146,15 @@ TEST_F(CliTest, UnreadableInputAndOutputGiveOneLineAndStatus1) {
       0x4000, std::string("o\0", 2) + chunk3ds::Chunk(0x4100, chunk3ds::Chunk(0x4110, "\x30")));
   const auto size = static_cast<std::uint32_t>(corrupt.size());
   std::memcpy(corrupt.data() + 2, &size, 4);
+  // A whole model, then an object whose length runs past the end of the file.
+  std::string pastEnd = good + chunk3ds::Header(0x4000, 5000) + "o" + '\0';
+  const auto pastEndSize = static_cast<std::uint32_t>(pastEnd.size());
+  std::memcpy(pastEnd.data() + 2, &pastEndSize, 4);
   const struct {
     const char* what;
     std::string model;
     std::string output;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {"missing", dir_.File("none.3ds"), dir_.File("o.bmp"), "none.3ds: file not found"},
       {"truncated", dir_.Write("cut.3ds", good.substr(0, good.size() / 2)), dir_.File("o.bmp"),
@@ -129,6 +162,8 @@ TEST_F(CliTest, UnreadableInputAndOutputGiveOneLineAndStatus1) {
       {"corrupt", dir_.Write("bad.3ds", corrupt), dir_.File("o.bmp"),
        "bad.3ds: Error parsing 3DS file"},
       {"empty", dir_.Write("empty.3ds", ""), dir_.File("o.bmp"), "empty.3ds: empty file"},
+      {"chunk past the end", dir_.Write("past.3ds", pastEnd), dir_.File("o.bmp"),
+       "past.3ds: chunk at byte " + std::to_string(good.size()) + " runs past the end of the file"},
       {"wrong type", dir_.Write("model.obj", good), dir_.File("o.bmp"),
        "model.obj: Unsupported input file type"},
       {"folder missing", dir_.Write("ok.3ds", good), dir_.File("no/such/o.bmp"), "o.bmp: "},
@@ -140,6 +175,44 @@ TEST_F(CliTest, UnreadableInputAndOutputGiveOneLineAndStatus1) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
     EXPECT_FALSE(fs::exists(dir_.File("o.bmp"))) << c.what;
+  }
+}
+
+// An empty result is written as asked, with one warning line that says why; the status stays 0.
+TEST_F(CliTest, EmptyResultsGiveOneWarningLine) {
+  const std::string model = Torus();
+  const std::string noFaces = dir_.Write(
+      "nofaces.3ds", chunk3ds::File(chunk3ds::Object("o", chunk3ds::Mesh(chunk3ds::Triangle()))));
+  const std::string o = " -o " + dir_.File("o.bmp") + " --size 100x100";
+  const struct {
+    std::string args;
+    const char* warning;  // nullptr: none
+  } cases[] = {
+      {"render " + model + o, nullptr},
+      {"render " + model + o + " --move 0,0,-14", nullptr},
+      {"render " + model + o + " --move 0,0,-15",
+       "o.bmp: the mask is empty: the model is at or behind the observer"},
+      {"render " + model + o + " --move 0,0,-16",
+       "o.bmp: the mask is empty: the model is at or behind the observer"},
+      {"render " + model + o + " --move 40,0,0",
+       "o.bmp: the mask is empty: the model lies outside the picture"},
+      {"render " + noFaces + o, "o.bmp: the mask is empty: the model has no faces"},
+      {"export " + noFaces + o + " --frames 3",
+       "o.bmp: 3 of 3 frames are empty: the model has no faces"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::remove(dir_.File("o.bmp"));
+    const TRun r = Run(c.args);
+    EXPECT_EQ(r.status, 0);
+    if (!c.warning) {
+      EXPECT_EQ(r.err, "");
+      continue;
+    }
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("maskwright-cli: warning: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir_.File(c.args[0] == 'r' ? "o.bmp" : "o.bmp0002.bmp")));
   }
 }
 
@@ -165,6 +238,8 @@ TEST_F(CliTest, UsageErrorsGiveStatus2) {
       "export " + m + " -o " + dir_.File("o.png"),
       "render " + m + " -o " + o + " --fps 10",
       "export " + m + " -o " + dir_.File("o.avi") + " --codec FFV",
+      "export " + m + " -o " + dir_.File("o.avi") + " --quality 101",
+      "render " + m + " -o " + o + " --quality 50",
   };
   for (const std::string& args : cases) {
     const TRun r = Run(args);
@@ -177,8 +252,9 @@ TEST_F(CliTest, UsageErrorsGiveStatus2) {
 TEST_F(CliTest, HelpNamesEveryOption) {
   const TRun r = Run("--help");
   EXPECT_EQ(r.status, 0);
-  for (const char* option : {"render", "export", "-o", "--size", "--rotate", "--move", "--frames",
-                             "--turns", "--scale-by", "--fps", "--codec", "--progress", "--help"})
+  for (const char* option :
+       {"render", "export", "-o", "--size", "--rotate", "--move", "--frames", "--turns",
+        "--scale-by", "--fps", "--codec", "--quality", "--progress", "--help"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

@@ -20,10 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TQuietMaskHost host;
   core.PicWidth = core.PicHeight = 100;
   try {
-    if (LoadModel(core, host, path)) {
-      CaptureLoadedModel(core);
-      RenderObject(core, host);
-    }
+    LoadModel(core, host, path);
+    CaptureLoadedModel(core);
+    RenderObject(core, host);
   } catch (const TFileError&) {
   }
   return 0;

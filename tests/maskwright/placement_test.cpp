@@ -39,12 +39,15 @@ TEST_F(PlacementTest, TenStepsAwayAddOneUnit) {
 }
 
 TEST_F(PlacementTest, NothingHappensWhileTheViewIsNotReady) {
+  RotateModel(core_, host_, 0, 1, 0);  // a placement to keep, not the identity
+  const TMatrix4 before = M();
+  const int renders = host_.renders;
   host_.ready = false;
   RotateModel(core_, host_, 1, 0, 0);
   MoveModel(core_, host_, 1, 0, 0);
-  EXPECT_EQ(M(), core_.View.ModelFrame->GetTransform());
+  EXPECT_EQ(M(), before);
   EXPECT_EQ(core_.View.ModelFrame->GetPosition(), (TVector3{0, 0, 15}));
-  EXPECT_EQ(host_.renders, 0);
+  EXPECT_EQ(host_.renders, renders);
 }
 
 TEST(MouseRulesTest, StepsForDragsAndWheel) {

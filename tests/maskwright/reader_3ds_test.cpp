@@ -20,9 +20,7 @@ class Reader3dsTest : public ::testing::Test {
     host_.core = &core_;
     DXDrawInitialize(core_.View, core_.ObjColor, core_.LightColor);
   }
-  bool Parse(const std::string& bytes) {
-    return Parse3DS(core_, host_, dir_.Write("model.3ds", bytes));
-  }
+  void Parse(const std::string& bytes) { Parse3DS(core_, host_, dir_.Write("model.3ds", bytes)); }
   std::size_t FaceCount() const { return core_.View.MeshBuilder->Triangles().size(); }
 
   TTempDir dir_;
@@ -34,7 +32,7 @@ TEST_F(Reader3dsTest, ImportsEveryFaceListInsideTheEditor) {
   const std::string file = File(Object("first", Mesh(Triangle() + FaceListOf(2))) +
                                 Chunk(0x4600, "light") +  // other objects' chunks are skipped
                                 Object("second", Mesh(Triangle() + FaceListOf(3))));
-  ASSERT_TRUE(Parse(file));
+  ASSERT_NO_THROW(Parse(file));
   EXPECT_EQ(FaceCount(), 5u);
   EXPECT_EQ(host_.Last(0), "5 faces imported");
   EXPECT_TRUE(host_.Shown(0, "first"));
@@ -44,7 +42,7 @@ TEST_F(Reader3dsTest, ImportsEveryFaceListInsideTheEditor) {
 }
 
 TEST_F(Reader3dsTest, ConvertsAxesAndReversesWinding) {
-  ASSERT_TRUE(Parse(File(Object(
+  ASSERT_NO_THROW(Parse(File(Object(
       "o", Mesh(Vertices({{{1, 2, 3}}, {{4, 5, 6}}, {{7, 8, 9}}}) + Faces({{{0, 1, 2}}}))))));
   const auto& mesh = *core_.View.MeshBuilder;
   ASSERT_EQ(mesh.Vertices().size(), 3u);
@@ -56,8 +54,13 @@ TEST_F(Reader3dsTest, ConvertsAxesAndReversesWinding) {
 TEST_F(Reader3dsTest, FirstChunkLengthMustBeTheFileSize) {
   std::string file = File(Object("o", Mesh(Triangle() + FaceListOf(1))));
   file += '\0';  // one byte more than the main chunk says
-  EXPECT_FALSE(Parse(file));
-  EXPECT_EQ(host_.errors, std::vector<std::string>{"Error parsing 3DS file"});
+  try {
+    Parse(file);
+    FAIL() << "no error";
+  } catch (const TFileError& e) {
+    EXPECT_EQ(e.Reason(), "Error parsing 3DS file");
+  }
+  EXPECT_TRUE(host_.errors.empty()) << "the reader shows no message itself";
   EXPECT_EQ(FaceCount(), 0u);
 }
 
@@ -65,7 +68,7 @@ TEST_F(Reader3dsTest, PressEscHintOnlyFromTwelveFaces) {
   for (int n : {11, 12}) {
     host_ = TRecordingHost{};
     DXDrawInitialize(core_.View, core_.ObjColor, core_.LightColor);
-    ASSERT_TRUE(Parse(File(Object("o", Mesh(Triangle() + FaceListOf(n))))));
+    ASSERT_NO_THROW(Parse(File(Object("o", Mesh(Triangle() + FaceListOf(n))))));
     EXPECT_EQ(host_.Shown(2, " Press ESC to skip"), n == 12) << n << " faces";
     EXPECT_GE(host_.pumps, 2 * n) << "messages run twice per face";
   }
@@ -76,7 +79,7 @@ TEST_F(Reader3dsTest, EscStopsTheListAndLaterListsButKeepsEarlierOnes) {
   const std::string file =
       File(Object("a", Mesh(list)) + Object("b", Mesh(list)) + Object("c", Mesh(list)));
   host_.cancelAtPump = 2 * 20 + 7;  // inside the second list
-  ASSERT_TRUE(Parse(file));
+  ASSERT_NO_THROW(Parse(file));
   EXPECT_EQ(FaceCount(), 20u);
   EXPECT_EQ(host_.Last(0), "40 faces imported") << "the interrupted list is counted";
   EXPECT_FALSE(core_.CancelRequested) << "cleared when the walk ends";
@@ -110,11 +113,12 @@ std::vector<DamagedCase> DamagedCases() {
        File(Object("o", Mesh(Triangle() + Faces({{{0, 1, 2}}, {{0, 1, 3}}, {{2, 1, 0}}})))), 2},
       {"child shorter than a header",
        File(good + Object("o", Mesh(Header(0x4110, 2) + Triangle() + FaceListOf(1)))), 1},
-      {"child past its parent", File(good + Object("o", Header(0x4100, 5000) + Triangle())), 1},
+      {"child past its parent, inside the file",
+       File(Object("o", Header(0x4100, 60) + Triangle()) + good), 1},
       {"top-level chunk of length 0", WithMainLength(File(good) + Header(0x4000, 0)), 1},
-      {"top-level chunk past the file", WithMainLength(File(good) + Header(0x4000, 900)), 1},
       {"face list without vertex list", File(Object("o", Mesh(FaceListOf(4))) + good), 1},
       {"empty file", "", -1},
+      {"first chunk length is not the file size", File(good) + "x", -1},
       {"shorter than a header", "MM\x05", -1},
   };
 }
@@ -126,7 +130,7 @@ TEST_F(Reader3dsTest, DamagedFiles) {
     if (c.faces < 0) {
       EXPECT_THROW(Parse(c.bytes), TFileError);
     } else {
-      EXPECT_TRUE(Parse(c.bytes));
+      EXPECT_NO_THROW(Parse(c.bytes));
       EXPECT_EQ(FaceCount(), static_cast<std::size_t>(c.faces));
     }
   }
@@ -144,18 +148,54 @@ TEST_F(Reader3dsTest, VertexPastTheEndNamesFileAndReason) {
   }
 }
 
-// Every cut of a real-looking file, with the main length made to match, must end cleanly.
-TEST_F(Reader3dsTest, EveryTruncationEndsCleanly) {
+// A chunk whose length runs past the end of the file ends the load with the read error, at
+// whatever depth it sits, instead of loading the part of the model that is there.
+TEST_F(Reader3dsTest, ChunkPastTheEndOfTheFile) {
+  const std::string good = Object("ok", Mesh(Triangle() + FaceListOf(1)));
+  const std::string tail = Triangle() + FaceListOf(1);
+  const struct {
+    const char* where;
+    std::string bytes;
+  } cases[] = {
+      {"editor",
+       Chunk(0x4D4D, Chunk(0x0002, Bytes(std::uint32_t{3})) + Header(0x3D3D, 9000) + good)},
+      {"object", WithMainLength(File(good) + Header(0x4000, 900) + "o" + '\0' + Mesh(tail))},
+      {"other top-level chunk", WithMainLength(File(good) + Header(0xB000, 900) + Triangle())},
+      {"mesh in an object", File(good + Object("o", Header(0x4100, 5000) + tail))},
+      {"vertex list in a mesh", File(good + Object("o", Mesh(Header(0x4110, 5000) + tail)))},
+      {"face list in a mesh", File(good + Object("o", Mesh(Triangle() + Header(0x4120, 5000))))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    DXDrawInitialize(core_.View, core_.ObjColor, core_.LightColor);
+    try {
+      Parse(c.bytes);
+      ADD_FAILURE() << "loaded " << FaceCount() << " faces";
+    } catch (const TFileError& e) {
+      EXPECT_EQ(e.FileName(), dir_.File("model.3ds"));
+      EXPECT_NE(e.Reason().find("runs past the end of the file"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Every cut of a real-looking file, with the main length made to match, either fails with the
+// read error or, cut between top-level chunks, loads nothing or the whole model; never a part.
+TEST_F(Reader3dsTest, EveryTruncationFailsOrLoadsTheWholeModel) {
   const std::string full = Encode3DS({MakeSteppedPyramid(2)});
+  int whole = 0;
   for (std::size_t size = 6; size < full.size(); ++size) {
     DXDrawInitialize(core_.View, core_.ObjColor, core_.LightColor);
     try {
       Parse(WithMainLength(full.substr(0, size)));
     } catch (const TFileError&) {
+      continue;
     }
+    ASSERT_TRUE(FaceCount() == 0 || FaceCount() == 24) << FaceCount() << " faces, cut at " << size;
+    whole += FaceCount() == 24;
   }
+  EXPECT_GT(whole, 0) << "a cut behind the editor keeps the model";
   DXDrawInitialize(core_.View, core_.ObjColor, core_.LightColor);
-  ASSERT_TRUE(Parse(full));
+  ASSERT_NO_THROW(Parse(full));
   EXPECT_EQ(FaceCount(), 24u);
 }
 
@@ -173,7 +213,7 @@ TEST_F(Reader3dsTest, RandomlyDamagedFilesLoadAndRenderSafely) {
       bytes[6 + random() % (bytes.size() - 6)] = static_cast<char>(random() & 255);
     const std::string path = dir_.Write("damaged.3ds", bytes);
     try {
-      if (!LoadModel(core_, host_, path)) continue;
+      LoadModel(core_, host_, path);
     } catch (const TFileError&) {
       continue;
     }
@@ -194,7 +234,7 @@ TEST_F(LoadModelTest, CentresAndScalesToNineUnits) {
   // 2 wide, 4 deep (file y), 8 high (file z).
   const std::string file =
       File(Object("box", Mesh(Vertices({{{1, 1, 1}}, {{3, 5, 9}}, {{1, 5, 1}}}) + FaceListOf(1))));
-  ASSERT_TRUE(LoadModel(core_, host_, dir_.Write("box.3ds", file)));
+  ASSERT_NO_THROW(LoadModel(core_, host_, dir_.Write("box.3ds", file)));
   const TBox box = core_.View.MeshBuilder->GetBox();
   const float f = 9.0f / 8.0f;
   EXPECT_FLOAT_EQ(box.min.x, -1 * f);
@@ -209,15 +249,15 @@ TEST_F(LoadModelTest, CentresAndScalesToNineUnits) {
 TEST_F(LoadModelTest, ModelWithoutExtentStaysFinite) {
   const std::string file =
       File(Object("dot", Mesh(Vertices({{{2, 2, 2}}, {{2, 2, 2}}, {{2, 2, 2}}}) + FaceListOf(1))));
-  ASSERT_TRUE(LoadModel(core_, host_, dir_.Write("dot.3ds", file)));
+  ASSERT_NO_THROW(LoadModel(core_, host_, dir_.Write("dot.3ds", file)));
   for (const TVector3& v : core_.View.MeshBuilder->Vertices()) EXPECT_EQ(v, (TVector3{0, 0, 0}));
 }
 
 TEST_F(LoadModelTest, LoadStartsFromAnEmptyScene) {
   const std::string path = dir_.Write("a.3ds", File(Object("o", Mesh(Triangle() + FaceListOf(3)))));
-  ASSERT_TRUE(LoadModel(core_, host_, path));
+  ASSERT_NO_THROW(LoadModel(core_, host_, path));
   core_.View.ModelFrame->SetPosition(1, 2, 3);
-  ASSERT_TRUE(LoadModel(core_, host_, path));
+  ASSERT_NO_THROW(LoadModel(core_, host_, path));
   EXPECT_EQ(FaceCount(), 3u);
   EXPECT_EQ(core_.View.ModelFrame->GetPosition(), (TVector3{0, 0, 15}));
 }
@@ -250,6 +290,14 @@ TEST_F(Reader3dsTest, Open3DSReportsAndCaptures) {
   EXPECT_NE(host_.errors.back().find("missing.3ds"), std::string::npos) << host_.errors.back();
   EXPECT_FALSE(core_.ModelLoaded);
   EXPECT_EQ(host_.caption, "Depthsmith 1.55");
+
+  ASSERT_TRUE(Open3DS(core_, host_, path));
+  const std::string cut = dir_.Write("cut.3ds", Encode3DS({MakeSteppedPyramid(1)}) + "xx");
+  EXPECT_FALSE(Open3DS(core_, host_, cut));
+  EXPECT_EQ(host_.errors.back(), cut + ": Error parsing 3DS file");
+  EXPECT_EQ(FaceCount(), 0u) << "the scene stays rebuilt and empty";
+  EXPECT_FALSE(core_.ModelLoaded);
+  EXPECT_FALSE(host_.busy) << "the window is usable again";
 }
 
 }  // namespace
@@ -264,7 +312,7 @@ TEST(SampleModelsTest, ShippedSamplesLoad) {
   for (const auto& c : cases) {
     TMaskCore core;
     TRecordingHost host;
-    ASSERT_TRUE(LoadModel(core, host, std::string(DW_SOURCE_DIR) + "/assets/samples/" + c.file))
+    ASSERT_NO_THROW(LoadModel(core, host, std::string(DW_SOURCE_DIR) + "/assets/samples/" + c.file))
         << c.file;
     EXPECT_EQ(core.View.MeshBuilder->Triangles().size(), c.faces) << c.file;
     EXPECT_EQ(host.Last(0), std::to_string(c.faces) + " faces imported");

@@ -21,6 +21,7 @@ struct TRecordingHost : TQuietMaskHost {
   std::vector<std::string> errors;
   std::vector<int> progress;
   std::string caption;
+  bool busy = false;
   int pumps = 0;
   int renders = 0;
   bool ready = true;
@@ -35,6 +36,7 @@ struct TRecordingHost : TQuietMaskHost {
     if (cancelAtPump != 0 && pumps == cancelAtPump && core) core->CancelRequested = true;
   }
   void SetCaption(const std::string& text) override { caption = text; }
+  void SetBusy(bool value) override { busy = value; }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   bool ViewReady() const override { return ready; }
   void RenderView() override { ++renders; }

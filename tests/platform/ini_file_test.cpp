@@ -94,15 +94,21 @@ TEST_F(IniFileTest, LineBreaksInValuesCannotInjectEntries) {
 }
 
 TEST_F(IniFileTest, UnwritableFileKeepsOldContentAndReportsError) {
-  Write("[Options]\nBase=90\n");
-  TIniFile ini((dir_ / "missing-folder" / "x.cfg").string());
+  // A name so long that no temporary file can be made beside it: the replace fails for every
+  // user, root included, while the file itself can be read.
+  const std::string path = Path(std::string(250, 'x') + ".cfg");
+  std::ofstream(path) << "[Options]\nBase=90\n";
+  TIniFile ini(path);
+  ASSERT_EQ(ini.ReadInteger("Options", "Base", 0), 90);
   ini.WriteInteger("Options", "Base", 92);
   EXPECT_FALSE(ini.LastError().empty());
   EXPECT_EQ(ini.ReadInteger("Options", "Base", 0), 92) << "memory keeps the value";
+  EXPECT_EQ(TIniFile(path).ReadInteger("Options", "Base", 0), 90) << "the file keeps the old one";
 
   TIniFile ok(path_);
   ok.WriteInteger("Options", "Base", 94);
   EXPECT_TRUE(ok.LastError().empty());
+  EXPECT_EQ(TIniFile(path_).ReadInteger("Options", "Base", 0), 94);
 }
 
 TEST_F(IniFileTest, NoTemporaryFilesAreLeftBehind) {

@@ -113,11 +113,78 @@ TEST_F(AviReaderTest, StartFromStreamHeader) {
   }
 }
 
+constexpr int kSide = 4;  // 16 pixels, one of each of the first 16 colours
+
+TRGBQuad PaletteColour(int i) {
+  return TRGBQuad{static_cast<std::uint8_t>(7 * i + 3), static_cast<std::uint8_t>(250 - 5 * i),
+                  static_cast<std::uint8_t>(13 * i + 1), 0};
+}
+
+// The format block of a kSide x kSide 8-bit stream: a header of `headerSize` bytes that says
+// `used` colours, `entries` table entries (the first 16 of them PaletteColour) and `trailing`
+// bytes of something else.
+std::vector<std::uint8_t> PaletteFormat(std::uint32_t headerSize, std::uint32_t used, int entries,
+                                        int trailing) {
+  std::vector<std::uint8_t> format(headerSize, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) format[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(0, headerSize);
+  put32(4, kSide);
+  put32(8, kSide);
+  put32(12, 1 | (8 << 16));  // planes, bit count
+  put32(32, used);
+  for (int i = 0; i < entries; ++i) {
+    const TRGBQuad q = i < 16 ? PaletteColour(i) : TRGBQuad{0xEE, 0xEE, 0xEE, 0};
+    format.insert(format.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
+  }
+  format.insert(format.end(), trailing, 0xEE);
+  return format;
+}
+
+// Paletted files of other programs: the colour table holds biClrUsed entries (all 256 when it
+// is 0) right behind the header, whatever the size of the format block.
+TEST_F(AviReaderTest, PaletteCountFromTheHeaderNotFromTheBlockSize) {
+  const struct {
+    const char* name;
+    std::uint32_t headerSize, used;
+    int entries, trailing;
+  } cases[] = {
+      {"16 colours in a table of 16", 40, 16, 16, 0},
+      {"biClrUsed 0 at 8 bits is 256", 40, 0, 256, 0},
+      {"16 colours in a table of 256", 40, 16, 256, 0},
+      {"256 colours and bytes behind them", 40, 0, 256, 36},
+      {"a longer header", 44, 16, 16, 0},
+      {"more colours than the block holds", 40, 200, 16, 0},
+  };
+  std::vector<std::uint8_t> pixels(kSide * kSide);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path("palette.avi");
+    WriteRawAvi(path, kSide, kSide, PaletteFormat(c.headerSize, c.used, c.entries, c.trailing),
+                {pixels});
+    TVideoWriter reader;
+    ASSERT_TRUE(reader.OpenInput(path));
+    TDIB frame;
+    ASSERT_TRUE(reader.ReadFrame(0, frame));
+    ASSERT_EQ(frame.BitCount(), 8);
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const int index = frame.ScanLine(y)[x];
+        EXPECT_EQ(index, pixels[(kSide - 1 - y) * kSide + x]) << "rows are stored bottom-up";
+        EXPECT_EQ(frame.ColorTable()[index], PaletteColour(index)) << "colour " << index;
+      }
+    }
+  }
+}
+
 TEST_F(AviReaderTest, UnreadableFiles) {
   std::ofstream(Path("junk.avi")) << "RIFF\x10\0\0\0AVI LIST";
   TVideoWriter reader;
   for (const std::string& path : {Path("missing.avi"), Path("junk.avi"), dir_.string()}) {
     EXPECT_FALSE(reader.OpenInput(path)) << path;
+    EXPECT_EQ(reader.InputError(), path + ": cannot be read as a video file");
     EXPECT_EQ(reader.InputLength(), 0);
     TDIB frame;
     EXPECT_FALSE(reader.ReadFrame(0, frame));
@@ -125,21 +192,44 @@ TEST_F(AviReaderTest, UnreadableFiles) {
   EXPECT_FALSE(reader.CloseInput());
 }
 
-// A file cut short keeps the frames that made it to disk readable.
+TEST_F(AviReaderTest, FileWithoutVideoSaysSo) {
+  if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg missing";
+  const std::string path = Path("sound.avi");
+  int status = 0;
+  RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=0.2 -c:a pcm_s16le " + Quote(path), &status);
+  ASSERT_EQ(status, 0);
+  TVideoWriter reader;
+  EXPECT_FALSE(reader.OpenInput(path));
+  EXPECT_EQ(reader.InputError(), path + ": holds no video stream");
+  EXPECT_EQ(reader.InputLength(), 0);
+}
+
+// A file cut short keeps the frames that made it to disk readable; the cut one and those after
+// it read as failures, never as a picture.
 TEST_F(AviReaderTest, TruncatedFile) {
   const std::string path = Path("cut.avi");
   TVideoWriter writer;
-  const TDIB picture = MakePicture(16, 8, 8, 0);
-  ASSERT_TRUE(writer.OpenOutput(&picture, path));
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(writer.WriteFrame(picture.Bits(), i));
+  std::vector<TDIB> pictures;
+  for (int i = 0; i < 4; ++i) pictures.push_back(MakePicture(16, 8, 8, i));
+  ASSERT_TRUE(writer.OpenOutput(&pictures[0], path));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(writer.WriteFrame(pictures[i].Bits(), i));
   ASSERT_TRUE(writer.CloseOutput());
   const TRiffFile riff = ReadRiff(path);
-  std::filesystem::resize_file(path, riff.Find("00dc", 2)->offset + 10);
+  // Uncompressed frames are "00db" chunks, compressed ones "00dc"; the file holds one kind.
+  const TRiffChunk* third = riff.Find("00db", 2) ? riff.Find("00db", 2) : riff.Find("00dc", 2);
+  ASSERT_NE(third, nullptr) << "four frame chunks";
+  std::filesystem::resize_file(path, third->offset + 10);
   ASSERT_TRUE(writer.OpenInput(path));
+  ASSERT_EQ(writer.InputStart(), 0);
   TDIB frame;
-  EXPECT_TRUE(writer.ReadFrame(writer.InputStart(), frame));
-  EXPECT_TRUE(SamePixels(frame, picture));
-  for (std::int64_t i = 1; i < writer.InputLength(); ++i) writer.ReadFrame(i, frame);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(writer.ReadFrame(i, frame)) << "frame " << i << " is whole";
+    EXPECT_TRUE(SamePixels(frame, pictures[i])) << "frame " << i;
+  }
+  EXPECT_FALSE(writer.ReadFrame(2, frame)) << "frame 2 is cut";
+  EXPECT_FALSE(writer.ReadFrame(3, frame)) << "frame 3 is gone";
+  EXPECT_TRUE(writer.ReadFrame(1, frame)) << "and the whole ones stay readable";
+  EXPECT_TRUE(SamePixels(frame, pictures[1]));
   EXPECT_TRUE(writer.CloseInput());
 }
 

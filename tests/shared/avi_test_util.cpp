@@ -94,6 +94,53 @@ TRiffFile ReadRiff(const std::string& path) {
   return file;
 }
 
+namespace {
+
+void Put32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 255));
+}
+
+std::string Chunk(const std::string& id, const std::string& data) {
+  std::string out = id;
+  Put32(out, static_cast<std::uint32_t>(data.size()));
+  out += data;
+  if (data.size() & 1) out.push_back('\0');
+  return out;
+}
+
+std::string List(const std::string& type, const std::string& children) {
+  return Chunk("LIST", type + children);
+}
+
+}  // namespace
+
+void WriteRawAvi(const std::string& path, int width, int height,
+                 const std::vector<std::uint8_t>& format,
+                 const std::vector<std::vector<std::uint8_t>>& frames) {
+  const auto n = static_cast<std::uint32_t>(frames.size());
+  std::string avih, strh, movi, idx1;
+  for (std::uint32_t v : {40000u, 0u, 0u, 0x10u, n, 0u, 1u, 0u, std::uint32_t(width),
+                          std::uint32_t(height), 0u, 0u, 0u, 0u})
+    Put32(avih, v);
+  strh = "vids";
+  for (std::uint32_t v : {0u, 0u, 0u, 0u, 1u, 25u, 0u, n, 0u, 0xFFFFFFFFu, 0u}) Put32(strh, v);
+  Put32(strh, 0);
+  Put32(strh, std::uint32_t(width) | (std::uint32_t(height) << 16));
+  for (const auto& frame : frames) {
+    Put32(idx1, 0x62643030u);  // "00db"
+    Put32(idx1, 0x10);         // key frame
+    Put32(idx1, static_cast<std::uint32_t>(4 + movi.size()));
+    Put32(idx1, static_cast<std::uint32_t>(frame.size()));
+    movi += Chunk("00db", std::string(frame.begin(), frame.end()));
+  }
+  const std::string strl =
+      Chunk("strh", strh) + Chunk("strf", std::string(format.begin(), format.end()));
+  const std::string body = "AVI " + List("hdrl", Chunk("avih", avih) + List("strl", strl)) +
+                           List("movi", movi) + Chunk("idx1", idx1);
+  std::ofstream out(path, std::ios::binary);
+  out << Chunk("RIFF", body);
+}
+
 std::string RunCommand(const std::string& command, int* status) {
   std::string out;
   std::FILE* pipe = ::popen(command.c_str(), "r");

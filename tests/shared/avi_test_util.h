@@ -42,6 +42,13 @@ struct TRiffFile {
 };
 TRiffFile ReadRiff(const std::string& path);
 
+// Writes a small AVI file of uncompressed frames as other programs may: one video stream whose
+// format chunk holds `format` as it stands (bitmap information header and colour table), and the
+// given frames' bytes (rows bottom-up, padded to 4 bytes).
+void WriteRawAvi(const std::string& path, int width, int height,
+                 const std::vector<std::uint8_t>& format,
+                 const std::vector<std::vector<std::uint8_t>>& frames);
+
 // Runs a shell command; its standard output, and the exit status in `status`.
 std::string RunCommand(const std::string& command, int* status = nullptr);
 bool HaveTool(const std::string& name);

@@ -247,13 +247,16 @@ TEST_F(AviOptionsTest, KeyFrameInterval) {
 }
 
 TEST_F(AviOptionsTest, QualityChangesTheData) {
+  int tested = 0;
   for (const char* code : {"FMP4", "MJPG", "H264"}) {
     const std::uint32_t fourcc = MakeFourCC(code[0], code[1], code[2], code[3]);
     if (!FindAvailableCodec(fourcc)) continue;
     const std::uint32_t high = FrameBytes(Write(fourcc, 9000, 0));
     const std::uint32_t low = FrameBytes(Write(fourcc, 500, 0));
     EXPECT_LT(low, high) << code;
+    ++tested;
   }
+  if (tested == 0) GTEST_SKIP() << "no lossy encoder";
 }
 
 TEST_F(AviVideoTest, CodecNames) {

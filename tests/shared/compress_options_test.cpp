@@ -6,6 +6,7 @@
 
 #include "avi_test_util.h"
 #include "platform/ini_file.h"
+#include "shared/avi_video.h"
 #include "shared/video_codecs.h"
 
 using namespace avitest;
@@ -100,6 +101,70 @@ TEST_F(CodecStateTest, OptionsSurviveARestart) {
   EXPECT_TRUE(keysOnly.format.empty() && keysOnly.parms.empty());
 }
 
+// The value of the options' field that the key of that name holds.
+std::int64_t FieldOf(const TCompressOptions& o, const std::string& key) {
+  if (key == "fccHandler") return o.fccHandler;
+  if (key == "dwKeyFrameEvery") return o.dwKeyFrameEvery;
+  if (key == "dwQuality") return o.dwQuality;
+  if (key == "dwBytesPerSecond") return o.dwBytesPerSecond;
+  if (key == "dwFlags") return o.dwFlags;
+  return o.dwInterleaveEvery;
+}
+
+// Hand-edited or damaged "Video" sections: every value comes back within what the compression
+// dialog's controls allow, and a writer with those options still writes a readable file.
+TEST_F(CodecStateTest, HostileVideoSectionsAreHeldWithinTheControls) {
+  const struct {
+    const char* key;
+    const char* text;
+    std::int64_t expected;
+  } cases[] = {
+      {"dwQuality", "-5", 0},
+      {"dwQuality", "20000", 10000},
+      {"dwQuality", "2147483647", 10000},
+      {"dwQuality", "0x7FFFFFFF", 10000},
+      {"dwQuality", "0x1FFFFFFFF", 0},  // past 32 bits: not a number, the default
+      {"dwQuality", "99999999999999999999", 0},
+      {"dwQuality", "75abc", 0},
+      {"dwQuality", "\x01\xff\xfe", 0},
+      {"dwKeyFrameEvery", "-1", 0},
+      {"dwKeyFrameEvery", "2147483647", 9999},
+      {"dwKeyFrameEvery", "0x80000000", 0},
+      {"dwBytesPerSecond", "-2147483648", 0},
+      {"dwBytesPerSecond", "2147483647", 2000000 * 1024},
+      {"dwFlags", "-1", 0},
+      {"dwFlags", "0x106",
+       kCompressInterleave | kCompressDataRate | kCompressKeyFrames | kCompressValid},
+      {"dwInterleaveEvery", "-7", 0},
+      {"dwInterleaveEvery", "1000000", 9999},
+      {"fccHandler", "0x1FFFFFFFF", 0},
+      {"fccHandler", "garbage", 0},
+      {"fccHandler", "-1", 0xFFFFFFFF},  // a code of a codec not here: kept, written uncompressed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+    const TIniFile ini = TIniFile::FromText(std::string("[Video]\n") + c.key + "=" + c.text + "\n");
+    const std::int64_t got = FieldOf(LoadCompressOptions(ini, Path("none.dat")), c.key);
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST_F(CodecStateTest, WriterTakesTheWorstOptionsAFileCanHold) {
+  const TIniFile ini = TIniFile::FromText(
+      "[Video]\nfccHandler=1196444237\ndwKeyFrameEvery=-2147483648\ndwQuality=2147483647\n"
+      "dwBytesPerSecond=2147483647\ndwFlags=-1\ndwInterleaveEvery=-1\n");
+  TVideoWriter writer;
+  writer.SetCompressOptions(LoadCompressOptions(ini, Path("none.dat")));  // MJPG, data rate on
+  const TDIB picture = MakePicture(32, 24, 24, 0);
+  ASSERT_TRUE(writer.OpenOutput(&picture, Path("worst.avi")));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(writer.WriteFrame(picture.Bits(), i));
+  ASSERT_TRUE(writer.CloseOutput());
+  ASSERT_TRUE(writer.OpenInput(Path("worst.avi")));
+  EXPECT_EQ(writer.InputLength(), 3);
+  TDIB frame;
+  EXPECT_TRUE(writer.ReadFrame(2, frame));
+}
+
 TEST_F(CodecStateTest, MissingSettingsGiveDefaults) {
   TIniFile ini(Path("none.cfg"));
   EXPECT_EQ(LoadCompressOptions(ini, Path("none.dat")), TCompressOptions{});
@@ -126,8 +191,24 @@ TEST(CodecOptions, QualityKeyFramesAndDataRate) {
   o.dwFlags = 0;
   o.dwQuality = 0;
   s = MapCompressOptions(*h264, o);
-  EXPECT_EQ(s.qscale, 0);
-  EXPECT_EQ(s.crf, -1) << "quality 0 keeps the encoder's default";
+  o.dwQuality = kDefaultQualityPercent * 100;
+  const TEncoderSettings byDefault = MapCompressOptions(*h264, o);
+  EXPECT_EQ(s.crf, byDefault.crf) << "quality 0 is the dialog's default, not the encoder's";
+  EXPECT_EQ(s.qscale, byDefault.qscale);
+}
+
+TEST(CodecOptions, QualityPercentOfTheStoredValue) {
+  const struct {
+    std::int32_t dwQuality;
+    int percent;
+  } cases[] = {{0, kDefaultQualityPercent},
+               {50, kDefaultQualityPercent},
+               {100, 1},
+               {7500, 75},
+               {10000, 100},
+               {20000, 100},
+               {-300, kDefaultQualityPercent}};
+  for (const auto& c : cases) EXPECT_EQ(QualityPercent(c.dwQuality), c.percent) << c.dwQuality;
 }
 
 TEST(CodecOptions, ParameterBlockBelongsToItsCodec) {

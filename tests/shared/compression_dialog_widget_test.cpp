@@ -9,7 +9,9 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
+#include "../support/env_var.h"
 #include "avi_test_util.h"
 #include "platform/ini_file.h"
 #include "qt_test_app.h"
@@ -26,18 +28,21 @@ constexpr std::uint32_t kH264 = MakeFourCC('H', '2', '6', '4');
 
 class CompressionDialogTest : public TempDirTest {
  protected:
+  // The compression button's "~TMP1.AVI" goes into the system's temporary folder: each test gets
+  // its own, so that tests running side by side never share that file.
   void SetUp() override {
     TempDirTest::SetUp();
     TestApp();
+    tmpDir_.emplace("TMPDIR", dir_.string());
+  }
+  void TearDown() override {
+    EXPECT_FALSE(EndModalWaits()) << "a dialog that was waited for never came";
+    tmpDir_.reset();
+    TempDirTest::TearDown();
   }
   // Runs `act` on the compression dialog once it is shown modally.
   static void WhenShown(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      ASSERT_NE(dialog, nullptr);
-      EXPECT_EQ(dialog->objectName(), "CompressionDialog");
-      act(dialog);
-    });
+    ActOnModal("CompressionDialog", std::move(act));
   }
   static void Pick(QWidget* dialog, std::uint32_t code) {
     auto* box = dialog->findChild<QComboBox*>("CodecBox");
@@ -47,8 +52,12 @@ class CompressionDialogTest : public TempDirTest {
     box->setCurrentIndex(index);
   }
   static void Click(QWidget* dialog, const char* button) {
-    dialog->findChild<QPushButton*>(button)->click();
+    auto* push = dialog->findChild<QPushButton*>(button);
+    ASSERT_NE(push, nullptr) << button;
+    push->click();
   }
+
+  std::optional<testsupport::TEnvVar> tmpDir_;
 };
 
 TEST_F(CompressionDialogTest, OkRewritesTheOptions) {
@@ -60,7 +69,7 @@ TEST_F(CompressionDialogTest, OkRewritesTheOptions) {
     EXPECT_FALSE(dialog->findChild<QSlider*>("QualitySlider")->isEnabled()) << "lossless";
     Click(dialog, "OKButton");
   });
-  EXPECT_EQ(writer.ChooseCompression(), 1);
+  EXPECT_EQ(ChooseCompression(writer), 1);
   TCompressOptions options;
   writer.GetCompressOptions(options);
   EXPECT_EQ(options.fccHandler, kFFV1);
@@ -82,13 +91,12 @@ TEST_F(CompressionDialogTest, CancelKeepsTheOptions) {
     Pick(dialog, 0);
     Click(dialog, "CancelButton");
   });
-  EXPECT_EQ(writer.ChooseCompression(), 0);
+  EXPECT_EQ(ChooseCompression(writer), 0);
   TCompressOptions after;
   writer.GetCompressOptions(after);
   EXPECT_EQ(after, before);
 }
 
-// Codecs that need even sizes are not offered for an odd picture.
 TEST_F(CompressionDialogTest, EveryCaptionWithAnAccessKeyHasABuddy) {
   TCompressionDialog dialog(TCompressOptions{}, 64, 48);
   for (QLabel* label : dialog.findChildren<QLabel*>()) {
@@ -103,6 +111,7 @@ TEST_F(CompressionDialogTest, EveryCaptionWithAnAccessKeyHasABuddy) {
   EXPECT_TRUE(found);
 }
 
+// Codecs that need even sizes are not offered for an odd picture.
 TEST_F(CompressionDialogTest, OffersWhatFitsThePicture) {
   if (!FindAvailableCodec(kH264)) GTEST_SKIP() << "no H.264 encoder";
   struct Case {
@@ -135,7 +144,8 @@ TEST_F(CompressionDialogTest, ChoiceSurvivesARestart) {
     });
     const std::string label = CompressionButtonSteps(writer, &mask);
     EXPECT_EQ(label, "H.264\n\rH.264 / AVC video codec (x264)");
-    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "~TMP1.AVI"));
+    EXPECT_EQ(fs::temp_directory_path(), dir_);
+    EXPECT_FALSE(fs::exists(dir_ / "~TMP1.AVI"));
     writer.GetCompressOptions(chosen);
     TIniFile ini(cfg);
     SaveCompressOptions(ini, state, chosen);
@@ -157,18 +167,18 @@ TEST_F(CompressionDialogTest, ChoiceSurvivesARestart) {
     EXPECT_EQ(dialog->findChild<QComboBox*>("PresetBox")->currentIndex(), 2);
     Click(dialog, "CancelButton");
   });
-  EXPECT_EQ(next.ChooseCompression(), 0);
+  EXPECT_EQ(ChooseCompression(next), 0);
 }
 
 TEST_F(CompressionDialogTest, ButtonStepsDeleteTheTemporaryFileOnCancel) {
   TVideoWriter writer;
   const TDIB picture = MakePicture(16, 16, 24, 0);
-  WhenShown([](QWidget* dialog) {
-    EXPECT_TRUE(fs::exists(fs::temp_directory_path() / "~TMP1.AVI"));
+  WhenShown([this](QWidget* dialog) {
+    EXPECT_TRUE(fs::exists(dir_ / "~TMP1.AVI"));
     Click(dialog, "CancelButton");
   });
   EXPECT_EQ(CompressionButtonSteps(writer, &picture), "UNCOMPRESSED");
-  EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "~TMP1.AVI"));
+  EXPECT_FALSE(fs::exists(dir_ / "~TMP1.AVI"));
   EXPECT_FALSE(writer.OutputOpen());
 }
 

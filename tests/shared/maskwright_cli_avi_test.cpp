@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
+
 #include "avi_test_util.h"
 #include "platform/color.h"
 #include "shared/avi_video.h"
@@ -45,6 +47,72 @@ TEST_F(MaskwrightCliAviTest, UncompressedDepthMasks) {
   EXPECT_EQ(first.Width(), 120);
   EXPECT_EQ(first.ColorTable(), GreyRamp()) << "depth masks keep their grey table";
   EXPECT_FALSE(SamePixels(first, last)) << "the model turns";
+}
+
+// Peak signal-to-noise ratio in dB of a decoded frame against the lossless one.
+double Psnr(const TDIB& lossless, const TDIB& decoded) {
+  const TDIB a = lossless.ToTrueColor(), b = decoded.ToTrueColor();
+  double sum = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width() * 3; ++x) {
+      const double d = a.ScanLine(y)[x] - b.ScanLine(y)[x];
+      sum += d * d;
+    }
+  const double mse = sum / (3.0 * a.Width() * a.Height());
+  return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// Quality 0, the default, gives every lossy codec a picture that keeps the depths.
+TEST_F(MaskwrightCliAviTest, DefaultQualityKeepsTheDepthsForEveryLossyCodec) {
+  ASSERT_EQ(Export(Path("lossless.avi"), ""), 0);
+  int tested = 0;
+  for (const char* code : {"MJPG", "H264", "FMP4"}) {
+    if (!FindAvailableCodec(MakeFourCC(code[0], code[1], code[2], code[3]))) continue;
+    SCOPED_TRACE(code);
+    const std::string out = Path(std::string(code) + ".avi");
+    ASSERT_EQ(Export(out, std::string("--codec ") + code), 0);
+    TVideoWriter lossless, lossy;
+    ASSERT_TRUE(lossless.OpenInput(Path("lossless.avi")));
+    ASSERT_TRUE(lossy.OpenInput(out));
+    ASSERT_EQ(lossy.InputLength(), 6);
+    for (int i = 0; i < 6; ++i) {
+      TDIB a, b;
+      ASSERT_TRUE(lossless.ReadFrame(i, a));
+      ASSERT_TRUE(lossy.ReadFrame(i, b));
+      EXPECT_GE(Psnr(a, b), 38.0) << "frame " << i;
+    }
+    ++tested;
+  }
+  if (tested == 0) GTEST_SKIP() << "no lossy encoder";
+}
+
+TEST_F(MaskwrightCliAviTest, QualityOptionReachesTheEncoder) {
+  if (!FindAvailableCodec(MakeFourCC('M', 'J', 'P', 'G'))) GTEST_SKIP() << "no MJPG encoder";
+  ASSERT_EQ(Export(Path("low.avi"), "--codec MJPG --quality 5"), 0);
+  ASSERT_EQ(Export(Path("high.avi"), "--codec MJPG --quality 100"), 0);
+  EXPECT_LT(fs::file_size(Path("low.avi")), fs::file_size(Path("high.avi")));
+  EXPECT_EQ(Export(Path("bad.avi"), "--codec MJPG --quality 101"), 2);
+  EXPECT_EQ(Export(Path("bad.avi"), "--codec MJPG --quality -1"), 2);
+}
+
+// A codec that cannot take the picture says so in one warning line; the frames are written.
+TEST_F(MaskwrightCliAviTest, CodecFallbackGivesAWarning) {
+  if (!FindAvailableCodec(MakeFourCC('H', '2', '6', '4'))) GTEST_SKIP() << "no H.264 encoder";
+  int status = 0;
+  const std::string out = Path("odd.avi");
+  const std::string err =
+      RunCommand(Quote(kCli) + " export " + Quote(kModel) + " -o " + Quote(out) +
+                     " --size 121x100 --frames 3 --codec H264" + " 2>&1 >/dev/null",
+                 &status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(err,
+            "maskwright-cli: warning: codec H264 cannot take a 121 x 100 picture; writing "
+            "uncompressed frames\n");
+  TVideoWriter reader;
+  ASSERT_TRUE(reader.OpenInput(out));
+  EXPECT_EQ(reader.InputLength(), 3);
+  const TRiffFile riff = ReadRiff(out);
+  EXPECT_EQ(riff.U32(riff.Find("strh")->offset + 4), 0u) << "uncompressed";
 }
 
 TEST_F(MaskwrightCliAviTest, CodecAndErrors) {

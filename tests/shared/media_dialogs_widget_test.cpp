@@ -2,13 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QTimer>
 #include <fstream>
 
 #include "avi_test_util.h"
 #include "qt_test_app.h"
-#include "shared/MediaDialogs.h"
 #include "shared/avi_video.h"
+#include "shared/media_dialogs.h"
 
 using namespace avitest;
 
@@ -19,6 +18,10 @@ class MediaDialogsTest : public TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     TestApp();
+  }
+  void TearDown() override {
+    EXPECT_FALSE(EndModalWaits()) << "a dialog that was waited for never came";
+    TempDirTest::TearDown();
   }
   std::string WriteAvi(int frames) {
     const std::string path = Path("clip.avi");
@@ -63,8 +66,8 @@ TEST_F(MediaDialogsTest, SaveDialogTakesTheExtensionOfTheChosenType) {
   dialog.Filter = "BITMAP|*.bmp|JPEG files|*.jpg";
   dialog.DefaultExt = "bmp";
   dialog.InitialDir = QString::fromStdString(dir_.string());
-  QTimer::singleShot(0, [&] {
-    auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  ActOnModal("QFileDialog", [&](QWidget* modal) {
+    auto* fileDialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(fileDialog, nullptr);
     fileDialog->selectNameFilter("JPEG files (*.jpg)");
     emit fileDialog->filterSelected("JPEG files (*.jpg)");
@@ -113,8 +116,8 @@ TEST_F(MediaDialogsTest, OpenDialogReturnsTheChosenFile) {
   TMediaOpenDialog dialog;
   dialog.Filter = "AVI files (*.avi)|*.avi|All files (*.*)|*.*";
   dialog.InitialDir = QString::fromStdString(dir_.string());
-  QTimer::singleShot(0, [&] {
-    auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  ActOnModal("QFileDialog", [&](QWidget* modal) {
+    auto* fileDialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(fileDialog, nullptr);
     EXPECT_TRUE(fileDialog->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_NE(fileDialog->findChild<TMediaPreview*>("MediaPreview"), nullptr);
@@ -133,9 +136,7 @@ TEST_F(MediaDialogsTest, APresetFileIsPreviewedAtOnce) {
   dialog.InitialDir = QString::fromStdString(dir_.string());
   dialog.FileName = "clip.avi";  // relative to the starting folder
   QString info;
-  QTimer::singleShot(0, [&] {
-    QWidget* fileDialog = QApplication::activeModalWidget();
-    ASSERT_NE(fileDialog, nullptr);
+  ActOnModal("QFileDialog", [&](QWidget* fileDialog) {
     auto* preview = fileDialog->findChild<TMediaPreview*>("MediaPreview");
     ASSERT_NE(preview, nullptr);
     info = preview->InfoText();
@@ -151,8 +152,8 @@ TEST_F(MediaDialogsTest, SaveDialogAddsTheExtensionAndCancelKeepsTheName) {
   dialog.DefaultExt = "avi";
   dialog.Options |= TMediaFileDialog::ofOverwritePrompt;
   dialog.InitialDir = QString::fromStdString(dir_.string());
-  QTimer::singleShot(0, [&] {
-    auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  ActOnModal("QFileDialog", [&](QWidget* modal) {
+    auto* fileDialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(fileDialog, nullptr);
     EXPECT_EQ(fileDialog->acceptMode(), QFileDialog::AcceptSave);
     fileDialog->selectFile(QString::fromStdString(Path("movie")));
@@ -161,7 +162,7 @@ TEST_F(MediaDialogsTest, SaveDialogAddsTheExtensionAndCancelKeepsTheName) {
   ASSERT_TRUE(dialog.Execute());
   EXPECT_EQ(dialog.FileName.toStdString(), Path("movie.avi"));
 
-  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  ActOnModal("QFileDialog", [](QWidget* fileDialog) { fileDialog->close(); });
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.FileName.toStdString(), Path("movie.avi"));
 }

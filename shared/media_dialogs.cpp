@@ -1,4 +1,4 @@
-#include "shared/MediaDialogs.h"
+#include "shared/media_dialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
