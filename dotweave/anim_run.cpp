@@ -16,7 +16,7 @@
 #include "dotweave/preview_box.h"
 #include "engine/fit_mask.h"
 #include "platform/errors.h"
-#include "shared/MediaDialogs.h"
+#include "shared/media_dialogs.h"
 #include "shared/compression_dialog.h"
 
 namespace {

@@ -47,7 +47,11 @@ std::string BaseName(const std::string& path) {
 
 TAnimInput OpenAviInput(TEngine& engine, TVideoPort& video, const std::string& fileName) {
   if (!video.OpenInput(fileName)) {
-    const char* why = FileExists(fileName) ? "cannot be read as an AVI video" : "file not found";
+    // The reader's own reason when it gives one, without the file name it starts with.
+    std::string why = video.InputError();
+    if (why.rfind(fileName + ": ", 0) == 0) why.erase(0, fileName.size() + 2);
+    if (!FileExists(fileName)) why = "file not found";
+    if (why.empty()) why = "cannot be read as an AVI video";
     throw TFileError(fileName, why);
   }
   TAnimInput input{TAnimInputKind::Avi, fileName, {}, static_cast<int>(video.InputLength())};

@@ -25,6 +25,7 @@ class TVideoPort {
   virtual bool CloseOutput() = 0;
   virtual std::string ErrorText() const = 0;  // why the last write failed; may be empty
   virtual bool OpenInput(const std::string& fileName) = 0;
+  virtual std::string InputError() const = 0;  // "file: reason" of a failed OpenInput
   virtual std::int64_t InputStart() const = 0;
   virtual std::int64_t InputLength() const = 0;
   virtual bool ReadFrame(std::int64_t index, TDIB& target) = 0;
@@ -47,6 +48,7 @@ class TVideoPortOf : public TVideoPort {
     return text;
   }
   bool OpenInput(const std::string& name) override { return w_.OpenInput(name); }
+  std::string InputError() const override { return w_.InputError(); }
   std::int64_t InputStart() const override { return w_.InputStart(); }
   std::int64_t InputLength() const override { return w_.InputLength(); }
   bool ReadFrame(std::int64_t index, TDIB& target) override { return w_.ReadFrame(index, target); }

@@ -135,7 +135,7 @@ TEST_F(DotweaveCliAnimate, UnreadableInputsExitWithOneAndLeaveNoOutput) {
       {Path("shot.bmp"), "First bitmap in sequence must be named like: \"NAME0000.bmp\""},
       {Path("m0000.png"), "Unsupported file type"},
       {Path("missing.avi"), "file not found"},
-      {Path("junk.avi"), "cannot be read as an AVI video"},
+      {Path("junk.avi"), "junk.avi: cannot be read"},
       {Path("b0000.bmp"), "b0001.bmp"},
   };
   for (const auto& [input, reason] : cases) {

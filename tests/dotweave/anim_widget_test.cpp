@@ -124,22 +124,24 @@ TEST_F(AnimFormTest, RenderWritesEveryFrameAndKeepsTheInput) {
   EXPECT_EQ(FramesIn(Path("again.avi")), 4);
 }
 
-// Cancel while frames are rendered: the run stops, the file holds what was written.
+// Cancel while frames are rendered: the run stops after the frame in hand, the file holds the
+// frames written.
 TEST_F(AnimFormTest, CancelStopsTheRun) {
-  TAnimForm& dialog = Open(400);
+  TAnimForm& dialog = Open(200);
   dialog.LoadInput(QString::fromStdString(Sequence(30)));
   bool sawRunning = false;
-  QTimer::singleShot(50, [&] {
+  auto* progress = Find<QProgressBar>("ProgressBar");
+  QObject::connect(progress, &QProgressBar::valueChanged, &dialog, [&](int value) {
+    if (value != 3) return;
     sawRunning = dialog.Running() && !Find<QWidget>("Panel")->isEnabled();
     Find<QPushButton>("CancelButton")->click();
   });
   dialog.RenderTo(QString::fromStdString(Path("out.avi")));
   EXPECT_TRUE(sawRunning);
   EXPECT_EQ(Find<QLabel>("StatusLabel")->text(), "Rendering was canceled by user.");
-  const int frames = FramesIn(Path("out.avi"));
-  EXPECT_GE(frames, 1);
-  EXPECT_LT(frames, 30);
+  EXPECT_EQ(FramesIn(Path("out.avi")), 4);
   EXPECT_FALSE(form_->Engine().CancelRequested);
+  EXPECT_TRUE(Find<QPushButton>("RenderButton")->isEnabled());
 }
 
 TEST_F(AnimFormTest, LoadErrorsAreShownAndKeepOrDropTheInput) {

@@ -66,6 +66,7 @@ class TFakeVideo : public TVideoPort {
     inputOpen = inputOpens;
     return inputOpens;
   }
+  std::string InputError() const override { return ""; }
   std::int64_t InputStart() const override { return start; }
   std::int64_t InputLength() const override { return static_cast<std::int64_t>(input.size()); }
   bool ReadFrame(std::int64_t index, TDIB& target) override {
