@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -178,6 +179,7 @@ void TMainForm::createActions() {
   connect(OpenMaskBitMap1, &QAction::triggered, this, &TMainForm::OpenMaskClick);
   connect(FullScreen1, &QAction::triggered, this, &TMainForm::FullScreen1Click);
   connect(BitmapSequencer1, &QAction::triggered, this, &TMainForm::BitmapSequencer1Click);
+  connect(Print1, &QAction::triggered, this, &TMainForm::Print1Click);
   connect(ToolBar1, &QAction::toggled, this, [this](bool on) {
     options_.ToolBar = on;
     if (!fullScreen_) toolBar_->setVisible(on);
@@ -197,7 +199,6 @@ void TMainForm::createActions() {
                                                       {Options1, "Options"},
                                                       {Blending1, "Blending"},
                                                       {Randomdotcolors1, "Random dot colors"},
-                                                      {Print1, "Print"},
                                                       {N1, "Help Topics"},
                                                       {Website1, "Web site"},
                                                       {OnlineHelp1, "Online Help"},

@@ -18,6 +18,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QProgressBar;
 class QToolBar;
 class QToolButton;
@@ -74,6 +75,9 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void Stop1Click();
   // Opens the animation import; the renderer and LockCommands know it is open meanwhile.
   void BitmapSequencer1Click();
+  // Opens the print dialog on the window's printer, which keeps its page set-up for the run.
+  void Print1Click();
+  QPrinter& Printer();
   void FullScreen1Click();
   void Exit1Click();
 
@@ -121,6 +125,7 @@ class TMainForm : public QMainWindow, public TRenderHost {
   TRecentFiles recentMasks_;
   TRecentFiles recentTextures_;
   QWidget* animationDialog_ = nullptr;
+  std::unique_ptr<QPrinter> printer_;
 
   TDXPaintBox* preview_ = nullptr;
   QToolBar* toolBar_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QScreen>
 #include <QToolButton>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
 #include "dotweave/preview_box.h"
+#include "dotweave/print.h"
 #include "engine/fit_mask.h"
 #include "engine/pipeline.h"
 #include "engine/renderer.h"
@@ -258,6 +260,20 @@ void TMainForm::BitmapSequencer1Click() {
   }
   activateWindow();
   UpdateCommands();
+}
+
+QPrinter& TMainForm::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+void TMainForm::Print1Click() {
+  if (engine_.RenderInProgress) return;
+  {
+    TPrintForm dialog(*this, Printer());
+    dialog.exec();
+  }
+  activateWindow();
 }
 
 void TMainForm::NotAvailable(const QString& command) {
