@@ -10,6 +10,7 @@
 #include "platform/atomic_file.h"
 #include "platform/bmp_sequence.h"
 #include "platform/errors.h"
+#include "platform/palette.h"
 #include "platform/picture_file.h"
 
 const char kLengthFormat[] = "AVI file length: %8.2f s";
@@ -181,6 +182,8 @@ class TRunState {
   bool inputOpen = false;
   bool outputOpen = false;
   int width = 0, height = 0, bitCount = 0;
+  TColorTable streamTable{};  // an 8-bit stream's palette, fixed when the file is opened
+  TDIB remapped;
 };
 
 bool OpenOutputWith(TRunState& s, const TDIB& picture) {
@@ -191,7 +194,31 @@ bool OpenOutputWith(TRunState& s, const TDIB& picture) {
   }
   s.outputOpen = true;
   s.width = picture.Width(), s.height = picture.Height(), s.bitCount = picture.BitCount();
+  s.streamTable = picture.ColorTable();
   return true;
+}
+
+// An 8-bit stereogram whose palette is not the stream's (random dots without a gradient draw a
+// new one each frame) is moved to the nearest entries of the stream's palette, so that its
+// colours stay right in the file.
+const TDIB& InStreamPalette(TRunState& s, const TDIB& out) {
+  if (s.bitCount != 8 || out.ColorTable() == s.streamTable) return out;
+  std::uint8_t map[256];
+  for (int e = 0; e < 256; ++e) {
+    const TRGBQuad& q = out.ColorTable()[e];
+    map[e] = static_cast<std::uint8_t>(
+        NearestPaletteIndex(s.streamTable, q.rgbRed, q.rgbGreen, q.rgbBlue));
+  }
+  if (s.remapped.Width() != out.Width() || s.remapped.Height() != out.Height()) {
+    s.remapped.SetColorTable(s.streamTable);
+    s.remapped.SetSize(out.Width(), out.Height(), 8);
+  }
+  for (int y = 0; y < out.Height(); ++y) {
+    const std::uint8_t* src = out.ScanLine(y);
+    std::uint8_t* dst = s.remapped.ScanLine(y);
+    for (int x = 0; x < out.Width(); ++x) dst[x] = map[src[x]];
+  }
+  return s.remapped;
 }
 
 // Writes OutputImage at `position`; the writer takes exactly the byte size of the picture it was
@@ -203,7 +230,7 @@ bool WriteStereogram(TRunState& s, int position) {
     s.outcome.Reason = "the stereogram changed its size";
     return false;
   }
-  if (!s.video.WriteFrame(out.Bits(), position)) {
+  if (!s.video.WriteFrame(InStreamPalette(s, out).Bits(), position)) {
     s.outcome.Reason = s.video.ErrorText();
     return false;
   }

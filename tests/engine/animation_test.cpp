@@ -250,6 +250,23 @@ TEST_F(AnimationTest, EightBitOutputOpensWithTheStereogramsPalette) {
   EXPECT_EQ(video_.openedWith.ColorTable(), Expected({Mask(0)})[0].ColorTable());
 }
 
+// Random dots without a gradient draw a new palette each frame; the file has one palette, so the
+// later frames are moved onto it and keep their colours.
+TEST_F(AnimationTest, EightBitFramesKeepTheirColoursInTheStreamPalette) {
+  TStereoParams& p = engine_.Params;
+  p.BitRate = 8, p.UseGradient = false;
+  p.Colors = {MakeColor(255, 0, 0), MakeColor(0, 255, 0), MakeColor(0, 0, 255)};
+  const TAnimInput input = Sequence(3);
+  RenderAnimation(engine_, video_, input, run_);
+  const std::vector<TDIB> expected = Expected({Mask(0), Mask(1), Mask(2)});
+  ASSERT_EQ(video_.written.size(), 3u);
+  EXPECT_NE(expected[1].ColorTable(), expected[0].ColorTable());
+  for (int f = 0; f < 3; ++f)
+    for (int y = 0; y < expected[f].Height(); ++y)
+      for (int x = 0; x < expected[f].Width(); ++x)
+        ASSERT_EQ(video_.written[f].PixelColor(x, y), expected[f].PixelColor(x, y)) << f;
+}
+
 TEST_F(AnimationTest, LoadErrorsNameTheFileAndLeaveTheMask) {
   engine_.MaskImage = Mask(7);
   WriteBmp(Mask(0), Path("shot.bmp"));
