@@ -1,5 +1,5 @@
-// The depth-mask generator's hot paths on a torus of 100,000 faces: reading the 3DS file and
-// rasterizing a 1024 x 768 mask.
+// The depth-mask generator's hot paths on a torus of 100,000 faces: reading the 3DS file,
+// rasterizing a 1024 x 768 mask, and the shading the 3D view does at every redraw.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include "maskwright/core/model_3ds_writer.h"
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
+#include "maskwright/core/view_shading.h"
 
 namespace {
 
@@ -52,5 +53,18 @@ void BM_RenderObject(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderObject)->Unit(benchmark::kMillisecond);
+
+void BM_ShadeScene(benchmark::State& state) {
+  TMaskCore core;
+  TQuietMaskHost host;
+  LoadModel(core, host, ModelFile());
+  TShadedMesh mesh;
+  for (auto _ : state) {
+    ShadeScene(core.View, mesh);
+    benchmark::DoNotOptimize(mesh.colours.data());
+  }
+  state.counters["faces"] = static_cast<double>(mesh.Triangles());
+}
+BENCHMARK(BM_ShadeScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,9 +2,9 @@
 // preview buffer and turn that into a paintable image.
 #include <benchmark/benchmark.h>
 
-#include "dotweave/preview_box.h"
 #include "engine/fit_mask.h"
 #include "platform/color.h"
+#include "shared/preview_box.h"
 
 namespace {
 

@@ -10,21 +10,16 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "dotweave/dialog_parts.h"
 #include "dotweave/main_form.h"
-#include "dotweave/preview_box.h"
 #include "shared/compress_options.h"
+#include "shared/preview_box.h"
 
 namespace {
 
 // The folder of a chosen file with its trailing separator, as "OpenDir" and "SaveDir" keep it.
 std::string FolderWithSeparator(const QString& path) {
   return (QFileInfo(path).absolutePath() + QLatin1Char('/')).toStdString();
-}
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 }  // namespace

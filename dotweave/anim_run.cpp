@@ -13,7 +13,7 @@
 
 #include "dotweave/anim.h"
 #include "dotweave/main_form.h"
-#include "dotweave/preview_box.h"
+#include "shared/preview_box.h"
 #include "engine/fit_mask.h"
 #include "platform/errors.h"
 #include "shared/media_dialogs.h"

@@ -7,7 +7,7 @@
 
 #include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
-#include "dotweave/preview_box.h"
+#include "shared/preview_box.h"
 
 void TMainForm::FullScreen1Click() {
   const bool directX = options_.UseDirectXmode;

@@ -11,17 +11,18 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <stdexcept>
 
 #include "dotweave/core/window_rules.h"
 #include "dotweave/jpeg_resource.h"
-#include "dotweave/preview_box.h"
-#include "dotweave/tool_glyphs.h"
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
 #include "shared/app_icon.h"
+#include "shared/preview_box.h"
+#include "shared/window_parts.h"
 
 namespace {
 
@@ -194,12 +195,12 @@ void TMainForm::createActions() {
   });
   connect(UseDirectXmode, &QAction::toggled, this,
           [this](bool on) { options_.UseDirectXmode = on; });
+  connect(Options1, &QAction::triggered, this, &TMainForm::Options1Click);
+  connect(Stereogramwizard1, &QAction::triggered, this, &TMainForm::Stereogramwizard1Click);
+  connect(Randomdotcolors1, &QAction::triggered, this, &TMainForm::Randomdotcolors1Click);
+  connect(Blending1, &QAction::triggered, this, &TMainForm::Blending1Click);
   // The dialogs behind these commands come with later versions.
-  const std::pair<QAction*, const char*> pending[] = {{Stereogramwizard1, "Stereogram wizard"},
-                                                      {Options1, "Options"},
-                                                      {Blending1, "Blending"},
-                                                      {Randomdotcolors1, "Random dot colors"},
-                                                      {N1, "Help Topics"},
+  const std::pair<QAction*, const char*> pending[] = {{N1, "Help Topics"},
                                                       {Website1, "Web site"},
                                                       {OnlineHelp1, "Online Help"},
                                                       {FormHelp, "Help"},
@@ -236,29 +237,14 @@ void TMainForm::createMenus() {
 }
 
 QToolButton* TMainForm::NewButton(const char* name, const char* hint, QAction* command) {
-  auto* button = new QToolButton(toolBar_);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoRaise(true);
-  button->setFixedSize(23, 22);
-  button->setIcon(ToolGlyph(button->objectName()));
-  button->setIconSize(QSize(16, 16));
-  button->setFocusPolicy(Qt::NoFocus);
+  QToolButton* button = NewToolButton(toolBar_, name, command);
   hints_[button] = L(hint);
   buttons_[name] = button;
-  // The button has its own enabling; it runs the entry's handler whatever the entry's state.
-  connect(button, &QToolButton::clicked, command, [command] { emit command->triggered(false); });
-  toolBar_->addWidget(button);
   return button;
 }
 
 void TMainForm::createToolBar() {
-  toolBar_ = new QToolBar(this);
-  toolBar_->setObjectName(QStringLiteral("ToolBar"));
-  toolBar_->setMovable(false);
-  toolBar_->setFloatable(false);
-  toolBar_->setFixedHeight(28);
-  toolBar_->toggleViewAction()->setVisible(false);  // the View menu decides, nothing else
-  addToolBar(Qt::TopToolBarArea, toolBar_);
+  toolBar_ = NewToolBar(this);
   NewButton("SpMask", "Open depth mask file", OpenMaskBitMap1);
   NewButton("SpText", "Open texture file", OpenPalleteBitMap1);
   NewButton("SpSave", "Save image", SaveAs1);
@@ -275,37 +261,10 @@ void TMainForm::createToolBar() {
 }
 
 void TMainForm::createStatusBar() {
-  QStatusBar* bar = statusBar();
-  bar->setObjectName(QStringLiteral("StatusBar"));
-  bar->setSizeGripEnabled(true);
-  for (int i = 0; i < 3; ++i) {
-    statusPanels_[i] = new QLabel(bar);
-    statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    statusPanels_[i]->setFixedWidth(kPanelWidths[i]);
-    statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    bar->addWidget(statusPanels_[i]);
-  }
-  progressBar_ = new QProgressBar(bar);
-  progressBar_->setObjectName(QStringLiteral("ProgressBar"));
-  progressBar_->setRange(0, 100);
-  progressBar_->setValue(0);
-  progressBar_->setTextVisible(false);
-  bar->installEventFilter(this);
-  statusPanels_[1]->installEventFilter(this);
-  PositionProgressBar();
-}
-
-// Exactly over panel 1, wherever the status bar's layout put it.
-void TMainForm::PositionProgressBar() {
-  progressBar_->setGeometry(statusPanels_[1]->geometry());
-  progressBar_->raise();
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move ||
-                     event->type() == QEvent::Show;
-  if (moved && (watched == statusBar() || watched == statusPanels_[1])) PositionProgressBar();
-  return QMainWindow::eventFilter(watched, event);
+  statusBar()->setSizeGripEnabled(true);
+  auto* panels = new TStatusPanels(statusBar(), kPanelWidths);
+  for (int i = 0; i < 3; ++i) statusPanels_[i] = panels->Panel(i);
+  progressBar_ = panels->Progress();
 }
 
 void TMainForm::ApplyHints() {
@@ -379,5 +338,7 @@ void TMainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange || !isActiveWindow() || activatedOnce_) return;
   activatedOnce_ = true;
-  // The creation wizard opens here by itself ("ShowWizard") once it exists.
+  // After the activation has been handled: the wizard is a modal dialog with its own loop.
+  if (options_.ShowWizard && WizardOnFirstActivation)
+    QTimer::singleShot(0, this, &TMainForm::Stereogramwizard1Click);
 }

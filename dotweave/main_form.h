@@ -80,6 +80,15 @@ class TMainForm : public QMainWindow, public TRenderHost {
   QPrinter& Printer();
   void FullScreen1Click();
   void Exit1Click();
+  // The dialogs of the stereogram's settings (main_form_dialogs.cpp).
+  void Options1Click();
+  void Stereogramwizard1Click();
+  void Randomdotcolors1Click();
+  void Blending1Click();
+
+  // The creation wizard opens by itself at the first activation when "ShowWizard" is on; tests of
+  // other things switch that off before they show the window.
+  bool WizardOnFirstActivation = true;
 
   // How a confirmed close during a render ends the program (tests keep their application).
   std::function<void()> EndApplication;
@@ -87,7 +96,6 @@ class TMainForm : public QMainWindow, public TRenderHost {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
@@ -109,10 +117,13 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void RebuildRecentMenu(QMenu* menu, const TRecentFiles& list, const char* prefix,
                          void (TMainForm::*handler)(const QString&));
   QString ChoosePicture(const char* title, const std::string& folder);
+  // The wizard's "..." buttons: the open dialog, then the recent list and the folder; no render.
+  QString ChooseMaskFile();
+  QString ChooseTextureFile();
+  struct TDialogHost DialogHost();
   bool RunReloadPix(bool reloadMask);
   void ShowOutputState();
   void NotAvailable(const QString& command);
-  void PositionProgressBar();
   void EnterFullScreen(bool directX);
   void LeaveFullScreen();
   void SetPreviewBackground(const QColor& color);

@@ -12,7 +12,6 @@
 #include "dotweave/anim.h"
 #include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
-#include "dotweave/preview_box.h"
 #include "dotweave/print.h"
 #include "engine/fit_mask.h"
 #include "engine/pipeline.h"
@@ -20,6 +19,8 @@
 #include "platform/atomic_file.h"
 #include "platform/picture_file.h"
 #include "shared/media_dialogs.h"
+#include "shared/preview_box.h"
+#include "shared/window_parts.h"
 
 namespace {
 
@@ -125,23 +126,8 @@ void TMainForm::SetPreviewBackground(const QColor& color) {
 
 void TMainForm::RebuildRecentMenu(QMenu* menu, const TRecentFiles& list, const char* prefix,
                                   void (TMainForm::*handler)(const QString&)) {
-  for (QAction* action : menu->actions())
-    if (action->objectName().startsWith(QLatin1String(prefix))) {
-      removeAction(action);
-      delete action;
-    }
-  int index = 0;
-  for (const std::string& path : list.Items()) {
-    QString caption = QString::fromStdString(TRecentFiles::Caption(path));
-    caption.replace(QLatin1Char('&'), QLatin1String("&&"));  // no access keys in file names
-    auto* action = menu->addAction(caption);
-    action->setObjectName(QLatin1String(prefix) + QString::number(index++));
-    action->setData(QString::fromStdString(path));
-    action->setEnabled(menu->menuAction()->isEnabled());
-    addAction(action);
-    connect(action, &QAction::triggered, this,
-            [this, handler, path = QString::fromStdString(path)] { (this->*handler)(path); });
-  }
+  ::RebuildRecentMenu(this, menu, list, QLatin1String(prefix),
+                      [this, handler](const QString& path) { (this->*handler)(path); });
 }
 
 // The open dialog of masks and textures; an empty name when the user cancels.
@@ -193,6 +179,26 @@ void TMainForm::OpenTexture(const QString& path) {
   recentTextures_.Add(path.toStdString());
   RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::RecentTextureClick);
   UpdateCommands();
+}
+
+// The wizard's "..." buttons: the open dialog, then the recent list and the folder; the render
+// comes when the wizard is finished.
+QString TMainForm::ChooseMaskFile() {
+  const QString path = ChoosePicture("Open depth mask file", options_.MaskDir);
+  if (path.isEmpty()) return path;
+  options_.MaskDir = FolderOf(path).toStdString();
+  recentMasks_.Add(path.toStdString());
+  RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::RecentMaskClick);
+  return path;
+}
+
+QString TMainForm::ChooseTextureFile() {
+  const QString path = ChoosePicture("Open texture image file", options_.FonDir);
+  if (path.isEmpty()) return path;
+  options_.FonDir = FolderOf(path).toStdString();
+  recentTextures_.Add(path.toStdString());
+  RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::RecentTextureClick);
+  return path;
 }
 
 void TMainForm::RecentMaskClick(const QString& path) {

@@ -13,18 +13,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "dotweave/dialog_parts.h"
 #include "dotweave/main_form.h"
-#include "dotweave/preview_box.h"
+#include "shared/preview_box.h"
 
 namespace {
 
 constexpr int kPanelSize = 220;
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 }  // namespace
 

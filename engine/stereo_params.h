@@ -34,7 +34,9 @@ struct TStereoParams {
   int OversampledBase() const { return Base * Oversampling; }
 };
 
-// The "Auto" rule of the dialogs: Round(width * 0.1375515818431911967), raised to even.
+// The automatic period of the dialogs: Round(width * 100 / 727), ties to even (1024 gives 141).
+int AutoPeriod(int width);
+// The automatic period as stored: AutoPeriod raised to even (1024 gives 142).
 int AutoBaseFor(int width);
 // Odd positive periods are raised by 1.
 int EvenBase(int base);

@@ -16,16 +16,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// $XDG_CONFIG_HOME when it is an absolute path (relative ones are to be ignored), else ~/.config.
-fs::path ConfigHome() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return xdg;
+fs::path Home() {
   const char* home = std::getenv("HOME");
   if (!home || !home[0]) {
     const passwd* pw = getpwuid(getuid());
     home = pw ? pw->pw_dir : nullptr;
   }
-  return home ? fs::path(home) / ".config" : fs::path();
+  return home ? fs::path(home) : fs::path();
+}
+
+std::string BaseFolder(const char* variable, const char* fallback) {
+  const char* xdg = std::getenv(variable);
+  if (xdg && xdg[0] == '/') return xdg;
+  const fs::path home = Home();
+  return home.empty() ? std::string() : (home / fallback).string();
 }
 
 fs::path InstalledDataFolder(const std::string& programDir, const std::string& appName) {
@@ -33,6 +37,10 @@ fs::path InstalledDataFolder(const std::string& programDir, const std::string& a
 }
 
 }  // namespace
+
+std::string ConfigHome() { return BaseFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::string DataHome() { return BaseFolder("XDG_DATA_HOME", ".local/share"); }
 
 bool IsInstalledProgram(const std::string& programDir, const std::string& appName) {
   std::error_code ignored;
@@ -48,9 +56,9 @@ std::string DataFolder(const std::string& programDir, const std::string& appName
 std::string SettingsFolder(const std::string& programDir, const std::string& appName) {
   const bool installed = IsInstalledProgram(programDir, appName);
   if (!installed && access(programDir.c_str(), W_OK) == 0) return programDir;
-  const fs::path configHome = ConfigHome();
+  const std::string configHome = ConfigHome();
   if (configHome.empty()) return programDir;
-  const fs::path folder = configHome / appName;
+  const fs::path folder = fs::path(configHome) / appName;
   // A folder that cannot be made shows up later as a failed save, with its reason.
   std::error_code ignored;
   fs::create_directories(folder, ignored);

@@ -18,3 +18,8 @@ std::string DataFolder(const std::string& programDir, const std::string& appName
 
 // The folder that holds the settings and codec-state files, created on demand.
 std::string SettingsFolder(const std::string& programDir, const std::string& appName);
+
+// $XDG_CONFIG_HOME and $XDG_DATA_HOME when they are absolute paths (relative ones are to be
+// ignored), else ~/.config and ~/.local/share; empty when there is no home folder either.
+std::string ConfigHome();
+std::string DataHome();

@@ -21,12 +21,12 @@ void TRecentFiles::Add(const std::string& path) {
   if (path.empty()) return;
   std::erase_if(items_, [&](const std::string& item) { return SamePath(item, path); });
   items_.insert(items_.begin(), path);
-  if (items_.size() > static_cast<std::size_t>(kCapacity)) items_.resize(kCapacity);
+  if (items_.size() > static_cast<std::size_t>(capacity_)) items_.resize(capacity_);
 }
 
 void TRecentFiles::Load(const TIniFile& ini, const std::string& section) {
   items_.clear();
-  for (int i = 0; i < kCapacity; ++i) {
+  for (int i = 0; i < capacity_; ++i) {
     const std::string path = ini.ReadString(section, ItemKey(i), "");
     const bool listed = std::any_of(items_.begin(), items_.end(),
                                     [&](const std::string& item) { return SamePath(item, path); });

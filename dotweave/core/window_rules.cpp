@@ -83,16 +83,6 @@ void WritePlacement(TIniFile& ini, const TWindowPlacement& p) {
   ini.WriteString(kWindowSection, "NormPos", normPos);
 }
 
-TFrameRect MagnifiedFrame(int frameWidth, int frameHeight, int aw, int ah) {
-  if (frameWidth <= 0 || frameHeight <= 0 || aw <= 0 || ah <= 0) return {0, 0, 0, 0};
-  // Compare aw / frameWidth with ah / frameHeight without rounding.
-  const bool widthBound =
-      static_cast<long long>(aw) * frameHeight <= static_cast<long long>(ah) * frameWidth;
-  const int w = widthBound ? aw : static_cast<int>(1LL * frameWidth * ah / frameHeight);
-  const int h = widthBound ? static_cast<int>(1LL * frameHeight * aw / frameWidth) : ah;
-  return {(aw - w) / 2, (ah - h) / 2, w, h};
-}
-
 TSaveTarget SaveTarget(const std::string& fileName, int filterIndex) {
   static const TPictureFormat kTypes[] = {TPictureFormat::Bmp, TPictureFormat::Jpeg,
                                           TPictureFormat::Png};

@@ -39,14 +39,6 @@ TPixelSize PreviewBufferSize(int w, int h, int aw, int ah, int sw, int sh);
 // The smallest of 640x480, 800x600 and 1024x768 that holds a w x h picture (1024x768 beyond).
 TPixelSize FullScreenMode(int width, int height);
 
-// Where a frame of a lower display mode lands on an aw x ah screen: magnified as far as it fits
-// with its aspect kept (as a monitor shows that mode), centred. Left/top in the first two fields.
-struct TFrameRect {
-  int Left, Top, Width, Height;
-  bool operator==(const TFrameRect&) const = default;
-};
-TFrameRect MagnifiedFrame(int frameWidth, int frameHeight, int aw, int ah);
-
 // The types of the save dialog, in its order (1-based as the dialog counts them).
 enum { kSaveBmp = 1, kSaveJpeg = 2, kSavePng = 3 };
 // What a save writes: a name whose extension is a writable picture type is written in that type,

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "maskwright/core/texts.h"
+
 namespace {
 
 // Round half to even of a value known to be finite, kept within [lo, hi] so that positions far
@@ -16,12 +18,6 @@ int RoundClamped(double v, int lo, int hi) {
 
 bool Finite(const TPoint3d& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-std::string ReplaceFirst(std::string text, const std::string& what, const std::string& with) {
-  const auto at = text.find(what);
-  if (at != std::string::npos) text.replace(at, what.size(), with);
-  return text;
 }
 
 }  // namespace

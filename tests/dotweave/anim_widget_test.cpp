@@ -17,7 +17,7 @@
 #include "../support/temp_dir.h"
 #include "dotweave/anim.h"
 #include "dotweave/main_form.h"
-#include "dotweave/preview_box.h"
+#include "shared/preview_box.h"
 #include "platform/bmp.h"
 #include "platform/bmp_sequence.h"
 #include "platform/ini_file.h"

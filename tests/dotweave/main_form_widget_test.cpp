@@ -24,10 +24,10 @@
 #include "../support/temp_dir.h"
 #include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
-#include "dotweave/preview_box.h"
 #include "platform/bmp.h"
 #include "platform/color.h"
 #include "platform/ini_file.h"
+#include "shared/preview_box.h"
 
 namespace {
 
@@ -58,6 +58,7 @@ class MainFormTest : public testsupport::TTempDirTest {
   }
   TMainForm& OpenShown() {
     TMainForm& form = Open();
+    form.WizardOnFirstActivation = false;  // the wizard's own tests open it
     form.setGeometry(60, 50, 700, 560);
     form.show();
     form.activateWindow();
@@ -489,7 +490,7 @@ TEST_F(MainFormTest, SaveErrorsAreShownAndWriteNothing) {
 
 // Masks and textures open in their own folders, and "All available" lists every type read.
 TEST_F(MainFormTest, OpenDialogsStartInTheirFoldersAndListEveryType) {
-  TMainForm& form = Open();
+  Open();
   fs::copy_file(std::string(DW_SOURCE_DIR) + "/assets/samples/text_mask.png",
                 Path("Masks/text_mask.png"));
   for (const bool mask : {true, false}) {
@@ -512,7 +513,9 @@ TEST_F(MainFormTest, OpenDialogsStartInTheirFoldersAndListEveryType) {
     for (const char* type : {"*.dib", "*.bmp", "*.jpg", "*.jpeg", "*.gif", "*.png"})
       EXPECT_TRUE(firstFilter.startsWith("All available") && firstFilter.contains(type))
           << firstFilter.toStdString();
-    if (mask) EXPECT_TRUE(shown.contains("text_mask.png")) << shown.join(",").toStdString();
+    if (mask) {
+      EXPECT_TRUE(shown.contains("text_mask.png")) << shown.join(",").toStdString();
+    }
   }
 }
 
@@ -677,8 +680,7 @@ TEST_F(MainFormTest, DirectXFullScreenMagnifiesTheModeFrameSharply) {
   QTest::qWait(20);
   auto* box = Find<TDXPaintBox>("DXPaintBox1");
   const QRect frame = box->FrameRect();
-  const TFrameRect expected = MagnifiedFrame(640, 480, box->width(), box->height());
-  EXPECT_EQ(frame, QRect(expected.Left, expected.Top, expected.Width, expected.Height));
+  EXPECT_EQ(frame, MagnifiedFrame(QSize(640, 480), box->size()));
   EXPECT_TRUE(frame.width() == box->width() || frame.height() == box->height());
   EXPECT_EQ(box->PictureRect(), frame);  // 640 x 480 fills its own mode
   const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -717,6 +719,7 @@ TEST_F(MainFormTest, CloseInFullScreenStoresTheWindowedPlacement) {
     EXPECT_EQ(saved.ReadString("window", "NormPos", ""), expected);
   }
   TMainForm& form = Open();
+  form.WizardOnFirstActivation = false;
   form.ShowAtPlacement();
   EXPECT_EQ(form.geometry(), QRect(60, 50, 700, 560));
 }

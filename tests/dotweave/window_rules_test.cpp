@@ -147,22 +147,6 @@ TEST_F(PlacementFileTest, WritesTheSectionAndKeepsTheRest) {
 
 namespace {
 
-TEST(WindowRules, ModeFrameIsMagnifiedToFillTheScreen) {
-  struct Case {
-    int fw, fh, aw, ah;
-    TFrameRect expected;
-  } cases[] = {
-      {640, 480, 1920, 1080, {240, 0, 1440, 1080}},  // wide screen: bars left and right
-      {640, 480, 1280, 1024, {0, 32, 1280, 960}},    // 5:4 screen: bars above and below
-      {800, 600, 800, 600, {0, 0, 800, 600}},        // the mode itself
-      {1024, 768, 1024, 600, {112, 0, 800, 600}},    // smaller than the mode
-      {640, 480, 2560, 1920, {0, 0, 2560, 1920}},    // an exact multiple
-      {0, 480, 1920, 1080, {0, 0, 0, 0}},            // nothing to show
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(MagnifiedFrame(c.fw, c.fh, c.aw, c.ah), c.expected) << c.aw << "x" << c.ah;
-}
-
 // The name's extension wins over the chosen type; a name without a writable one takes the type's.
 TEST(WindowRules, SaveWritesWhatTheNameSays) {
   struct Case {

@@ -66,6 +66,15 @@ TEST(RecentFiles, LoadSkipsEmptyValuesAndRepeatsAndReadsTenItems) {
   }
 }
 
+TEST(RecentFiles, SmallerCapacityHoldsAndLoadsThatMany) {
+  TRecentFiles list(5);
+  for (int i = 0; i < 7; ++i) list.Add(Numbered(i));
+  EXPECT_EQ(list.Items(), (Paths{Numbered(6), Numbered(5), Numbered(4), Numbered(3), Numbered(2)}));
+  TRecentFiles loaded(5);
+  loaded.Load(TIniFile::FromText("[Recent]\nItem_0=/a\nItem_4=/e\nItem_5=/f\n"), "Recent");
+  EXPECT_EQ(loaded.Items(), (Paths{"/a", "/e"}));
+}
+
 TEST(RecentFiles, SaveReplacesTheSectionAndLoadsBack) {
   TIniFile ini = TIniFile::FromText(
       "[Recent Masks]\nItem_0=/old.bmp\nItem_7=/stale.bmp\nOther=1\n[Keep]\nItem_0=/k.bmp\n");

@@ -1,9 +1,7 @@
-#include "dotweave/preview_box.h"
+#include "shared/preview_box.h"
 
 #include <QPainter>
 #include <algorithm>
-
-#include "dotweave/core/window_rules.h"
 
 QImage ImageOfDIB(const TDIB& dib) {
   if (dib.Empty()) return {};
@@ -30,6 +28,18 @@ TDXPaintBox::TDXPaintBox(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(false);
 }
 
+QRect MagnifiedFrame(QSize frame, QSize area) {
+  if (frame.isEmpty() || area.isEmpty()) return {};
+  // Compare area.width / frame.width with area.height / frame.height without rounding.
+  const bool widthBound =
+      1LL * area.width() * frame.height() <= 1LL * area.height() * frame.width();
+  const int w = widthBound ? area.width()
+                           : static_cast<int>(1LL * frame.width() * area.height() / frame.height());
+  const int h = widthBound ? static_cast<int>(1LL * frame.height() * area.width() / frame.width())
+                           : area.height();
+  return QRect((area.width() - w) / 2, (area.height() - h) / 2, w, h);
+}
+
 void TDXPaintBox::DIBChanged() {
   image_ = ImageOfDIB(dib_);
   RebuildFrameImage();
@@ -53,8 +63,7 @@ QRect TDXPaintBox::FittedRect(QSize area) const {
 
 QRect TDXPaintBox::FrameRect() const {
   if (!HasFrame()) return rect();
-  const TFrameRect f = MagnifiedFrame(frame_.width(), frame_.height(), width(), height());
-  return QRect(f.Left, f.Top, f.Width, f.Height);
+  return MagnifiedFrame(frame_, size());
 }
 
 QRect TDXPaintBox::PictureRect() const {

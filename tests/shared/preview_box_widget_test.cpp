@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../shared/qt_test_app.h"
-#include "dotweave/preview_box.h"
 #include "platform/color.h"
+#include "shared/preview_box.h"
 
 namespace {
 
@@ -70,6 +70,23 @@ TEST(PreviewBox, PictureRectShrinksAndCentres) {
     EXPECT_EQ(box.PictureRect(), c.expected) << c.picture.width() << "x" << c.picture.height()
                                              << " in " << c.area.width() << "x" << c.area.height();
   }
+}
+
+TEST(PreviewBox, ModeFrameIsMagnifiedToFillTheScreen) {
+  const struct {
+    QSize frame, area;
+    QRect expected;
+  } cases[] = {
+      {{640, 480}, {1920, 1080}, {240, 0, 1440, 1080}},  // wide screen: bars left and right
+      {{640, 480}, {1280, 1024}, {0, 32, 1280, 960}},    // 5:4 screen: bars above and below
+      {{800, 600}, {800, 600}, {0, 0, 800, 600}},        // the mode itself
+      {{1024, 768}, {1024, 600}, {112, 0, 800, 600}},    // smaller than the mode
+      {{640, 480}, {2560, 1920}, {0, 0, 2560, 1920}},    // an exact multiple
+      {{0, 480}, {1920, 1080}, {}},                      // nothing to show
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MagnifiedFrame(c.frame, c.area), c.expected)
+        << c.area.width() << "x" << c.area.height();
 }
 
 }  // namespace

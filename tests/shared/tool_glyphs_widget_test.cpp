@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <iterator>
 
-#include "dotweave/tool_glyphs.h"
+#include "shared/tool_glyphs.h"
 #include "tests/shared/qt_test_app.h"
 
 namespace {
 
 const char* const kButtons[] = {"SpMask",      "SpText",    "SpSave",   "btnPrint", "SpExport",
                                 "BlendButton", "SpOptions", "SPWizard", "SpRnd",    "SpRun",
-                                "SpFull",      "SpHelp",    "SpExit"};
+                                "SpFull",      "SpHelp",    "SpExit",   "SpOpen"};
 
 QImage ImageOf(const QPixmap& pixmap) {
   return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);

@@ -44,5 +44,9 @@ class TDXPaintBox : public QWidget {
   QImage frameImage_;  // the mode frame with the picture laid in, before magnification
 };
 
+// Where a frame of a lower display mode lands in an area: magnified as far as it fits with its
+// aspect kept (as a monitor shows that mode), centred. Empty when either is empty.
+QRect MagnifiedFrame(QSize frame, QSize area);
+
 // The picture as a QImage (24-bit and 8-bit pictures; others are converted to 24 bits first).
 QImage ImageOfDIB(const TDIB& dib);

@@ -1,4 +1,4 @@
-#include "dotweave/tool_glyphs.h"
+#include "shared/tool_glyphs.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -73,6 +73,18 @@ void DrawTexture(QPainter& p) {
     p.setBrush(tiles[i]);
     p.drawRect(QRectF(9 + (i % 2) * 3, 1 + (i / 2) * 3, 3, 3));
   }
+}
+
+// A 3D model: a small lit cube on the folder.
+void DrawModel(QPainter& p) {
+  DrawFolder(p);
+  const QPen edge = Outline(QColor(10, 50, 60));
+  Shape(p, QPolygonF({{8.5, 2.5}, {11.5, 0.5}, {15.5, 0.5}, {12.5, 2.5}}), QColor(200, 250, 255),
+        edge);
+  Shape(p, QPolygonF({{8.5, 2.5}, {12.5, 2.5}, {12.5, 7.5}, {8.5, 7.5}}), QColor(110, 210, 225),
+        edge);
+  Shape(p, QPolygonF({{12.5, 2.5}, {15.5, 0.5}, {15.5, 5.5}, {12.5, 7.5}}), QColor(40, 120, 140),
+        edge);
 }
 
 // ---- Files and output.
@@ -255,7 +267,7 @@ constexpr TGlyphEntry kGlyphs[] = {
     {"btnPrint", DrawPrinter}, {"SpExport", DrawFilm},  {"BlendButton", DrawBlend},
     {"SpOptions", DrawGear},   {"SPWizard", DrawWand},  {"SpRnd", DrawDots},
     {"SpRun", DrawRun},        {"SpFull", DrawFull},    {"SpHelp", DrawHelp},
-    {"SpExit", DrawExit}};
+    {"SpExit", DrawExit},      {"SpOpen", DrawModel}};
 
 TDrawGlyph DrawingOf(const QString& buttonName) {
   for (const TGlyphEntry& entry : kGlyphs)

@@ -1,0 +1,79 @@
+#include "dotweave/dialog_parts.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "dotweave/dialog_host.h"
+
+QString TDialogHost::Text(const char* english) const {
+  QString text = Localize ? Localize(english) : QString::fromUtf8(english);
+  return text.remove(QLatin1Char('\r'));
+}
+
+void SetUpDialog(QDialog* dialog, const char* name, const QString& caption) {
+  dialog->setObjectName(QString::fromLatin1(name));
+  dialog->setWindowTitle(caption);
+  dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                         Qt::WindowTitleHint);
+}
+
+TRadioGroup::TRadioGroup(const char* name, const QString& caption, const QStringList& items,
+                         int columns, QWidget* parent)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
+  setObjectName(QString::fromLatin1(name));
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(8, 4, 8, 4);
+  grid->setVerticalSpacing(2);
+  const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
+  for (int i = 0; i < items.size(); ++i) {
+    auto* button = new QRadioButton(items[i], this);
+    button->setObjectName(objectName() + QStringLiteral("_%1").arg(i));
+    group_->addButton(button, i);
+    grid->addWidget(button, i % rows, i / rows);
+    items_.push_back(button);
+  }
+  connect(group_, &QButtonGroup::idClicked, this, &TRadioGroup::Clicked);
+}
+
+int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int index) {
+  if (index >= 0 && index < static_cast<int>(items_.size())) {
+    items_[static_cast<std::size_t>(index)]->setChecked(true);
+    return;
+  }
+  // An exclusive group keeps one button checked; none is checked only without exclusiveness.
+  group_->setExclusive(false);
+  for (QRadioButton* button : items_) button->setChecked(false);
+  group_->setExclusive(true);
+}
+
+QSpinBox* NewSpin(const char* editName, const char* upDownName, int min, int max, QWidget* parent) {
+  auto* spin = Named(new QSpinBox(parent), upDownName);
+  spin->setRange(min, max);
+  spin->setWrapping(false);
+  spin->findChild<QLineEdit*>()->setObjectName(QString::fromLatin1(editName));
+  return spin;
+}
+
+void AddSpinRows(QFormLayout* form, const TDialogHost& host, std::initializer_list<TSpinRow> rows) {
+  for (const TSpinRow& row : rows) {
+    *row.spin = NewSpin(row.editName, row.upDownName, row.min, row.max);
+    form->addRow(NewLabel(host.Text(row.caption), *row.spin), *row.spin);
+  }
+}
+
+QLabel* NewLabel(const QString& caption, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(caption, parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
+void SetHint(QWidget* widget, const TDialogHost& host, const char* english) {
+  widget->setToolTip(host.ShowHints ? host.Text(english) : QString());
+}

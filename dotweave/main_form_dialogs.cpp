@@ -1,0 +1,59 @@
+// The main window's commands that open the dialogs of the stereogram's settings.
+#include <QLabel>
+
+#include "dotweave/blend_form.h"
+#include "dotweave/core/color_list_rules.h"
+#include "dotweave/dialog_host.h"
+#include "dotweave/main_form.h"
+#include "dotweave/ops_form.h"
+#include "dotweave/random_colors_form.h"
+#include "dotweave/wizard_form.h"
+
+TDialogHost TMainForm::DialogHost() {
+  TDialogHost host;
+  host.Localize = [this](const char* text) { return L(text); };
+  host.ShowHints = options_.Showhints;
+  host.FullScreen = fullScreen_;
+  host.ShowHelp = [this](const QString&) { NotAvailable(L("Help")); };
+  host.ChooseMask = [this] { return ChooseMaskFile(); };
+  host.ChooseTexture = [this] { return ChooseTextureFile(); };
+  host.ShowWizard = options_.ShowWizard;
+  host.SetShowWizard = [this](bool on) { options_.ShowWizard = on; };
+  return host;
+}
+
+// The dialogs that edit the colour list work on a copy; OK hands it back and renders.
+template <class TForm>
+static bool RunColorListDialog(TForm& dialog, TStereoParams& params) {
+  dialog.SetColorList(ColorsForDialog(params.Colors));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  params.Colors = dialog.ColorList();
+  return true;
+}
+
+void TMainForm::Options1Click() {
+  TOpsForm dialog(engine_.Params, DialogHost(), this);
+  if (RunColorListDialog(dialog, engine_.Params)) RunReloadPix(true);
+  UpdateCommands();
+}
+
+void TMainForm::Stereogramwizard1Click() {
+  TWizardForm dialog(engine_.Params, DialogHost(), this);
+  if (RunColorListDialog(dialog, engine_.Params)) RunReloadPix(true);
+  UpdateCommands();
+}
+
+void TMainForm::Randomdotcolors1Click() {
+  TStereoParams& p = engine_.Params;
+  if (EditDotColors(DialogHost(), this, p.Colors, p.UseGradient)) RunReloadPix(true);
+  UpdateCommands();
+}
+
+// The blend is laid over the picture as it is; nothing is rendered again.
+void TMainForm::Blending1Click() {
+  if (engine_.OutputImage.Empty()) return;
+  TBlendForm dialog(engine_.OutputImage, *settings_, *this, DialogHost(), this);
+  if (dialog.exec() == QDialog::Accepted) ShowPreview();
+  SetStatusText(0, "");
+  SetProgress(0);
+}

@@ -1,0 +1,260 @@
+// The commands of the main window: enabling, files, render, save, placement, close and resize.
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <new>
+
+#include "maskwright/core/main_window_rules.h"
+#include "maskwright/core/rasterizer.h"
+#include "maskwright/core/reader_3ds.h"
+#include "maskwright/file_dialogs.h"
+#include "maskwright/main_form.h"
+#include "maskwright/model_view.h"
+#include "maskwright/ops_form.h"
+#include "maskwright/seqns.h"
+#include "platform/atomic_file.h"
+#include "platform/bmp.h"
+#include "platform/errors.h"
+#include "platform/program_folders.h"
+#include "shared/preview_box.h"
+#include "shared/window_parts.h"
+
+namespace {
+
+const char kModelFilter[] = "3DS file(*.3DS)|*.3ds|All files|*.*";
+const char kMaskFilter[] = "BitMap Files|*.bmp";
+const char kRecentPrefix[] = "MRU_";
+
+}  // namespace
+
+// ---- Enabling ----
+
+void TMainForm::SetBusy(bool busy) {
+  busy_ = busy;
+  UpdateCommands();
+}
+
+void TMainForm::UpdateCommands() {
+  const TMaskCommands c = MaskCommandState(core_.ModelLoaded, core_.MaskReady, busy_);
+  buttons_.at("SpRun")->setEnabled(c.RenderButton);
+  Render1->setEnabled(c.RenderEntry);
+  Open1->setEnabled(c.Open);
+  buttons_.at("SpOpen")->setEnabled(c.Open);
+  buttons_.at("SpOptions")->setEnabled(c.Options);
+  controlPanel_->setEnabled(c.Controls);
+  Save1->setEnabled(c.Save);
+  buttons_.at("SpSave")->setEnabled(c.Save);
+  ExportBMPSequence1->setEnabled(c.Export);
+  buttons_.at("SpExport")->setEnabled(c.Export);
+}
+
+// ---- Files ----
+
+void TMainForm::RebuildRecentMenu() {
+  ::RebuildRecentMenu(this, fileMenu_, recent_, QLatin1String(kRecentPrefix),
+                      [this](const QString& path) { MRUClick(path); });
+  recentSeparator_->setVisible(!recent_.Items().empty());
+}
+
+void TMainForm::DXDrawClick() {
+  TFileChoice choice;
+  choice.Title = L("Open 3d model file");
+  choice.Filter = L(kModelFilter);
+  choice.DefaultExt = QStringLiteral("3ds");
+  // The first time beside the program, where the sample models are.
+  choice.InitialDir = props_.OpenDir.empty() ? programDir_ : QString::fromStdString(props_.OpenDir);
+  const QString path = ChooseOpenFile(this, choice);
+  if (!path.isEmpty()) OpenModel(path);
+}
+
+void TMainForm::OpenModel(const QString& path) {
+  Open3DSFile(path.toStdString());
+  props_.OpenDir = FolderOf(path).toStdString();
+  recent_.Add(path.toStdString());
+  RebuildRecentMenu();
+  // Kept at once, as every other setting, so a crash loses nothing.
+  recent_.Save(*settings_, kRecentSection);
+  SaveSettings();
+}
+
+// A load rebuilds the scene that a running load or render reads, so it waits for them.
+bool TMainForm::RefuseWhileBusy() {
+  if (!busy_) return false;
+  SetStatusText(2, Localize("Busy: wait until the current work has ended"));
+  return true;
+}
+
+void TMainForm::MRUClick(const QString& path) {
+  if (RefuseWhileBusy() || !FileExists(path.toStdString())) return;
+  Open3DSFile(path.toStdString());
+}
+
+void TMainForm::DropFile(const QString& path) {
+  if (RefuseWhileBusy()) return;
+  Open3DSFile(path.toStdString());
+}
+
+void TMainForm::OpenCommandLine(const std::string& name) {
+  if (!name.empty()) Open3DSFile(name);
+}
+
+void TMainForm::Open3DSFile(const std::string& name) {
+  RunWork([&] { Open3DS(core_, *this, name); });
+  RenderView();
+}
+
+// ---- Render and save ----
+
+void TMainForm::TestButtonClick() {
+  if (busy_) return;
+  RunWork([this] {
+    SetBusy(true);
+    try {
+      RenderObject(core_, *this);
+      UpdatePreview(core_, *this);
+    } catch (const std::bad_alloc&) {
+      SetStatusText(2, "");
+      ShowError(Localize("Not enough memory for a mask of this size."));
+    }
+    SetBusy(false);
+  });
+}
+
+void TMainForm::Save1Click() {
+  TFileChoice choice;
+  choice.Title = L("Save depth mask");
+  choice.Filter = L(kMaskFilter);
+  choice.DefaultExt = QStringLiteral("bmp");
+  choice.InitialDir = QString::fromStdString(props_.SaveDir);
+  choice.FileName = QStringLiteral("Mask1");
+  choice.OverwritePrompt = true;
+  const QString path = ChooseSaveFile(this, choice);
+  if (path.isEmpty() || !SaveMask(path)) return;
+  props_.SaveDir = FolderOf(path).toStdString();
+  SaveSettings();
+}
+
+bool TMainForm::SaveMask(const QString& path) {
+  try {
+    WriteBmp(core_.Mask, path.toStdString());
+    return true;
+  } catch (const TFileError& error) {
+    ShowError(error.what());
+    return false;
+  }
+}
+
+void TMainForm::Stop1Click() { core_.CancelRequested = true; }
+
+void TMainForm::NotAvailable(const QString& command) {
+  QMessageBox::information(this, windowTitle(),
+                           command + QStringLiteral(": ") + L("not available in this version."));
+}
+
+// ---- Placement ----
+
+void TMainForm::ArrowClick(const QString& name, bool next) {
+  const float sign = next ? 1.0f : -1.0f;
+  const float move = sign * kMoveStep;
+  if (name == QLatin1String("UpDownX")) RotateModel(core_, *this, sign, 0, 0);
+  if (name == QLatin1String("UpDownY")) RotateModel(core_, *this, 0, -sign, 0);
+  if (name == QLatin1String("UpDownZ")) RotateModel(core_, *this, 0, 0, -sign);
+  if (name == QLatin1String("UpDown1")) MoveModel(core_, *this, move, 0, 0);
+  if (name == QLatin1String("UpDown2")) MoveModel(core_, *this, 0, move, 0);
+  if (name == QLatin1String("UpDown3")) MoveModel(core_, *this, 0, 0, move);
+}
+
+void TMainForm::ViewPressed(QPoint at) { lastMouse_ = {at.x(), at.y()}; }
+
+void TMainForm::ViewMoved(QPoint at, int buttons, bool shift) {
+  if (busy_) return;  // the model being read or drawn stays where it is
+  DXDrawMouseMove(core_, *this, lastMouse_, {at.x(), at.y()}, buttons, shift);
+}
+
+void TMainForm::ViewWheel(int delta, bool overView) {
+  if (!busy_) ApplyStep(core_, *this, WheelStep(delta, overView));
+}
+
+// The view takes its own wheel turns; here come those over the rest of the window, which count
+// only when the pointer is over the view after all (edges included).
+void TMainForm::wheelEvent(QWheelEvent* event) {
+  QWidget* view = view_->Widget();
+  const QPoint p = view->mapFromGlobal(event->globalPosition().toPoint());
+  ViewWheel(event->angleDelta().y(),
+            PointOverView({p.x(), p.y()}, 0, 0, view->width() - 1, view->height() - 1, 0));
+  event->accept();
+}
+
+// ---- Drops ----
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  DropFile(urls.first().toLocalFile());
+}
+
+// ---- Dialogs ----
+
+void TMainForm::ExportBMPSequence1Click() {
+  TSeqContext context;
+  context.Core = &core_;
+  context.Host = this;
+  context.Settings = settings_.get();
+  context.CodecStatePath = CodecStatePath();
+  context.SaveDir = QString::fromStdString(props_.SaveDir);
+  context.Hints = props_.Hints;
+  context.RenderMask = [this] { TestButtonClick(); };
+  {
+    TSeqForm form(std::move(context), this);
+    form.exec();
+  }
+  UpdateCommands();
+}
+
+TAssociation TMainForm::Association() {
+  return {"image/x-3ds", "3dsfile.desktop", "Depthsmith", ConfigHome(), DataHome()};
+}
+
+void TMainForm::OpsButtonClick() {
+  TOpsContext context;
+  context.SingleInstance = props_.SingleInstance;
+  context.ObjColor = core_.ObjColor;
+  context.LightColor = core_.LightColor;
+  context.Hints = props_.Hints;
+  context.ProgramPath = QCoreApplication::applicationFilePath().toStdString();
+  context.Association = Association();
+  context.TryColors = [this](std::uint32_t obj, std::uint32_t light) {
+    SetColorBright(obj, light);
+  };
+  context.Localize = [this](const std::string& text) { return Localize(text); };
+  TOpsForm form(std::move(context), this);
+  if (form.exec() == QDialog::Accepted) {
+    props_.SingleInstance = form.SingleInstance();
+    core_.ObjColor = form.ObjColor();
+    core_.LightColor = form.LightColor();
+    props_.ObjColor = static_cast<int>(core_.ObjColor);
+    props_.LightColor = static_cast<int>(core_.LightColor);
+    RenderView();
+  } else {
+    SetColorBright(core_.ObjColor, core_.LightColor);  // undoes the colours tried
+  }
+  SaveSettings();
+}
+
+void TMainForm::SetColorBright(std::uint32_t objColor, std::uint32_t lightColor) {
+  if (::SetColorBright(core_.View, objColor, lightColor)) RenderView();
+}

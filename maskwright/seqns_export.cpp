@@ -1,0 +1,149 @@
+// The export of TSeqForm: one turned depth mask per frame into a BMP sequence or an AVI file.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "maskwright/core/animation.h"
+#include "maskwright/core/mask_core.h"
+#include "maskwright/core/mask_host.h"
+#include "maskwright/core/placement.h"
+#include "maskwright/file_dialogs.h"
+#include "maskwright/seqns.h"
+#include "platform/bmp.h"
+#include "platform/errors.h"
+#include "shared/avi_video.h"
+
+QString TSeqForm::DefaultChooseOutput(bool avi) {
+  TFileChoice choice;
+  choice.DefaultExt = avi ? QStringLiteral("avi") : QStringLiteral("bmp");
+  if (avi) {
+    choice.Title = L("Save AVI file");
+    choice.Filter = L("AVI files (*.avi)|*.avi|All files (*.*)|*.*");
+    choice.InitialDir = saveAviDir_;
+    choice.FileName = QFileInfo(aviFileName_).fileName();
+    choice.OverwritePrompt = true;
+  } else {
+    // The main window's save dialog, with its file name cleared.
+    choice.Title = L("Save depth mask");
+    choice.Filter = L("BitMap Files|*.bmp");
+    choice.InitialDir = context_.SaveDir;
+  }
+  return ChooseSaveFile(this, choice);
+}
+
+void TSeqForm::SetExporting(bool on) {
+  exporting_ = on;
+  controls_->setEnabled(!on);
+  NextButton->setEnabled(!on);
+  ExitButton->setEnabled(!on);
+  CancelButton->setEnabled(on);
+}
+
+void TSeqForm::Finish(const std::string& status) {
+  context_.Core->CancelRequested = false;
+  ProgressBar->setValue(0);
+  StatusLabel->setText(QString::fromStdString(status));
+  SetExporting(false);
+}
+
+void TSeqForm::CancelButtonClick() { context_.Core->CancelRequested = true; }
+
+// Prepares the turn: the fixed depth range, the status, the rotation step per frame.
+bool TSeqForm::StartExport(const char* status) {
+  TMaskCore& core = *context_.Core;
+  GetMaxBox(core, ByX->isChecked(), ByY->isChecked(), ByZ->isChecked());
+  StatusLabel->setText(L(status));
+  ProgressBar->setRange(0, LengthUpDown->value());
+  ProgressBar->setValue(0);
+  PrepareRotation(core, XUpDown->value(), YUpDown->value(), ZUpDown->value(),
+                  LengthUpDown->value());
+  return true;
+}
+
+void TSeqForm::NextButtonClick() {
+  SetExporting(true);
+  const bool avi = ExportRadioGroup->checkedId() == kExportAvi;
+  const QString file = ChooseOutput ? ChooseOutput(avi) : QString();
+  if (file.isEmpty()) {
+    SetExporting(false);
+    return;
+  }
+  if (avi) {
+    aviFileName_ = file;  // the AVI dialog's file name, whose folder is kept
+    ExportAvi(file);
+  } else {
+    ExportBmp(file);
+  }
+}
+
+void TSeqForm::ExportBmp(const QString& file) {
+  TMaskCore& core = *context_.Core;
+  StartExport("Rendering BMP sequence...");
+  // Frames are named after the chosen file, extension and all: turn.bmp0000.bmp, ...
+  const QFileInfo chosen(file);
+  const std::string prefix = QDir(chosen.absolutePath()).filePath(chosen.fileName()).toStdString();
+  const int frames = LengthUpDown->value();
+  for (int i = 0; i < frames; ++i) {
+    RenderFrame(core, *context_.Host);
+    try {
+      WriteBmp(core.Mask, SequenceFileName(prefix, i));
+    } catch (const TFileError& error) {
+      Finish("");
+      QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
+      return;
+    }
+    if (core.CancelRequested) {
+      Finish(context_.Host->Localize("Rendering of BMP sequence canceled."));
+      return;
+    }
+    ProgressBar->setValue(i);
+  }
+  Finish(context_.Host->Localize("Rendering of BMP sequence finished."));
+}
+
+void TSeqForm::ExportAvi(const QString& file) {
+  TMaskCore& core = *context_.Core;
+  TMaskHost& host = *context_.Host;
+  StartExport("Rendering AVI file, press Cancel to stop...");
+  writer_->SetFrameRate(static_cast<std::uint16_t>(FPSUpDown->value()));
+  // A file that cannot be made shows as a failed first write.
+  writer_->OpenOutput(&core.Mask, file.toStdString());
+  const int frames = LengthUpDown->value();
+  for (int i = 0; i < frames; ++i) {
+    RenderFrame(core, host);
+    ProgressBar->setValue(i);
+    // Every frame must have the size the file was opened with, or the writer would read past it.
+    const bool sameSize = core.Mask.Width() == writer_->OutputWidth() &&
+                          core.Mask.Height() == writer_->OutputHeight();
+    const bool written = sameSize && writer_->WriteFrame(core.Mask.Bits(), i);
+    if (core.CancelRequested || !written) {
+      std::string reason = writer_->OutputOpen() ? "Bad format" : "Error opening file";
+      writer_->ErrorText(reason);
+      Finish(written ? host.Localize("Rendering of AVI file was canceled.")
+                     : host.Localize("Error writing rendered frame:") + " " + reason);
+      writer_->CloseOutput();
+      return;
+    }
+  }
+  const bool closed = writer_->CloseOutput();
+  Finish(closed ? host.Localize("AVI file was rendered successfully.")
+                : host.Localize("Error writing rendered frame:") + " " + "Error writing file");
+}
+
+void TSeqForm::closeEvent(QCloseEvent* event) {
+  if (exporting_)
+    event->ignore();  // the close box works only while "&Cancel" is disabled
+  else
+    QDialog::closeEvent(event);
+}
+
+void TSeqForm::reject() {
+  if (!exporting_) QDialog::reject();
+}
