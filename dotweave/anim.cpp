@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -60,6 +61,9 @@ void TAnimForm::FormCreate() {
   writer_.CodecName(codec);
   CodecLabel->setText(QString::fromStdString(codec).remove(QLatin1Char('\r')));
   StatusLabel->clear();
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this,
+          [this] { main_.ShowHelp("Animated_stereograms.htm"); });
   RateEditChange();
   ApplyHints();
   DrawPreview();

@@ -60,6 +60,7 @@ void TMainForm::FormCreate() {
   setCentralWidget(preview_);
   createStatusBar();
   LoadSettings();
+  language_->Build(options_.language);
   setWindowTitle(L(kCaption));
   setWindowIcon(ProgramIcon(QStringLiteral(":/icons/dotweave.svg")));
   ReportSettingsError(WriteProblem(settings_->FileName()));
@@ -139,6 +140,7 @@ QAction* TMainForm::NewAction(const char* name, const char* caption, const QKeyS
   action->setShortcut(shortcut);
   // Held by the window too, so the shortcut works while the menus are hidden (full screen).
   addAction(action);
+  texts_.AddCaption(action, caption);
   return action;
 }
 
@@ -199,18 +201,16 @@ void TMainForm::createActions() {
   connect(Stereogramwizard1, &QAction::triggered, this, &TMainForm::Stereogramwizard1Click);
   connect(Randomdotcolors1, &QAction::triggered, this, &TMainForm::Randomdotcolors1Click);
   connect(Blending1, &QAction::triggered, this, &TMainForm::Blending1Click);
-  // The dialogs behind these commands come with later versions.
-  const std::pair<QAction*, const char*> pending[] = {{N1, "Help Topics"},
-                                                      {Website1, "Web site"},
-                                                      {OnlineHelp1, "Online Help"},
-                                                      {FormHelp, "Help"},
-                                                      {About1, "About"}};
-  for (const auto& [action, name] : pending)
-    connect(action, &QAction::triggered, this, [this, name = name] { NotAvailable(L(name)); });
+  connect(N1, &QAction::triggered, this, [this] { ShowHelp(""); });
+  connect(FormHelp, &QAction::triggered, this, [this] { ShowHelp("how_to_use.htm"); });
+  connect(Website1, &QAction::triggered, this, &TMainForm::Website1Click);
+  connect(OnlineHelp1, &QAction::triggered, this, &TMainForm::OnlineHelp1Click);
+  connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
 }
 
 void TMainForm::createMenus() {
   fileMenu_ = menuBar()->addMenu(L("&File"));
+  texts_.AddTitle(fileMenu_, "&File");
   fileMenu_->setObjectName(QStringLiteral("File1"));
   fileMenu_->addActions(
       {Stereogramwizard1, SaveAs1, Options1, Blending1, Randomdotcolors1, Render1, Print1});
@@ -218,18 +218,27 @@ void TMainForm::createMenus() {
   fileMenu_->addAction(Exit1);
   // "S&top" is never shown; the window holds it, so Esc works.
   textureMenu_ = menuBar()->addMenu(L("&Texture"));
+  texts_.AddTitle(textureMenu_, "&Texture");
   textureMenu_->setObjectName(QStringLiteral("Texture1"));
   textureMenu_->addAction(OpenPalleteBitMap1);
   maskMenu_ = menuBar()->addMenu(L("&Mask"));
+  texts_.AddTitle(maskMenu_, "&Mask");
   maskMenu_->setObjectName(QStringLiteral("Mask1"));
   maskMenu_->addActions({OpenMaskBitMap1, BitmapSequencer1});
   viewMenu_ = menuBar()->addMenu(L("&View"));
+  texts_.AddTitle(viewMenu_, "&View");
   viewMenu_->setObjectName(QStringLiteral("View1"));
   viewMenu_->addActions({ToolBar1, StatusBar1, Showhints1, UseDirectXmode, FullScreen1});
   languageMenu_ = viewMenu_->addMenu(L("&Language"));
   languageMenu_->setObjectName(QStringLiteral("Language1"));
-  languageMenu_->menuAction()->setVisible(false);  // shown once language files exist
+  texts_.AddTitle(languageMenu_, "&Language");
+  // Shown once language files exist.
+  language_ =
+      new TLanguageMenu(languageMenu_, DataFolder(programDir_.toStdString(), kDotweaveFolder),
+                        kDotweaveLanguageSuffix, this);
+  language_->ApplyLanguage = [this] { ApplyLanguage(); };
   helpMenu_ = menuBar()->addMenu(L("H&elp"));
+  texts_.AddTitle(helpMenu_, "H&elp");
   helpMenu_->setObjectName(QStringLiteral("Help1"));
   helpMenu_->addAction(N1);
   helpMenu_->addSeparator();
@@ -239,6 +248,7 @@ void TMainForm::createMenus() {
 QToolButton* TMainForm::NewButton(const char* name, const char* hint, QAction* command) {
   QToolButton* button = NewToolButton(toolBar_, name, command);
   hints_[button] = L(hint);
+  texts_.Add(hint, [this, button](const QString& text) { hints_[button] = text; });
   buttons_[name] = button;
   return button;
 }
@@ -283,7 +293,15 @@ void TMainForm::SetProgress(int position) { progressBar_->setValue(std::clamp(po
 
 void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
 
-std::string TMainForm::Localize(const std::string& text) { return text; }
+std::string TMainForm::Localize(const std::string& text) {
+  return language_ ? language_->Localize(text) : text;
+}
+
+void TMainForm::ApplyLanguage() {
+  texts_.Apply(language_->Localizer());
+  ApplyHints();
+  options_.language = language_->CheckedLanguage();
+}
 
 QString TMainForm::L(const char* text) { return QString::fromStdString(Localize(text)); }
 

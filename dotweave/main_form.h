@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "platform/ini_file.h"
 #include "platform/recent_files.h"
+#include "shared/language_menu.h"
 
 class QAction;
 class QLabel;
@@ -48,6 +49,18 @@ class TMainForm : public QMainWindow, public TRenderHost {
   std::string Localize(const std::string& text) override;
 
   void UpdateCommands();
+
+  // The Language menu: sets the window's texts from the current localizer.
+  void ApplyLanguage();
+  std::string CheckedLanguage() const { return language_->CheckedLanguage(); }
+  TLanguageMenu& Language() { return *language_; }
+  const TWindowTexts& Texts() const { return texts_; }
+  // Opens `topic` of the help file ("deepix.chm", or the name the language gives it); "" opens
+  // its start page. The dialogs' F1 and "&Help" buttons call it too.
+  void ShowHelp(const std::string& topic);
+  void Website1Click();
+  void OnlineHelp1Click();
+  void About1Click();
 
   TEngine& Engine() { return engine_; }
   TIniFile& Settings() { return *settings_; }
@@ -151,6 +164,8 @@ class TMainForm : public QMainWindow, public TRenderHost {
   QMenu* viewMenu_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   QMenu* languageMenu_ = nullptr;
+  TLanguageMenu* language_ = nullptr;
+  TWindowTexts texts_;
 
   QAction* Stereogramwizard1 = nullptr;
   QAction* Stop1 = nullptr;

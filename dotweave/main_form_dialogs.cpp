@@ -14,7 +14,7 @@ TDialogHost TMainForm::DialogHost() {
   host.Localize = [this](const char* text) { return L(text); };
   host.ShowHints = options_.Showhints;
   host.FullScreen = fullScreen_;
-  host.ShowHelp = [this](const QString&) { NotAvailable(L("Help")); };
+  host.ShowHelp = [this](const QString& topic) { ShowHelp(topic.toStdString()); };
   host.ChooseMask = [this] { return ChooseMaskFile(); };
   host.ChooseTexture = [this] { return ChooseTextureFile(); };
   host.ShowWizard = options_.ShowWizard;

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -64,6 +65,8 @@ void TPrintForm::FormCreate() {
   ShowDots(EditLeft, LeftUnitBox, s.LeftMargin, dpmmX_);
   ShowDots(EditTop, TopUnitBox, s.TopMargin, dpmmY_);
   creating_ = false;
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, [this] { main_.ShowHelp("how_to_use.htm"); });
   ApplyChecks();
   RedrawPreview();
   const bool hints = main_.WindowOptions().Showhints;

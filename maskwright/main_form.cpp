@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QMenuBar>
 #include <QScreen>
@@ -9,12 +10,14 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
-#include "maskwright/app_icon.h"
 #include "maskwright/core/reader_3ds.h"
 #include "maskwright/model_view.h"
 #include "platform/atomic_file.h"
 #include "platform/program_folders.h"
+#include "shared/app_icon.h"
+#include "shared/program_links.h"
 #include "shared/window_parts.h"
 
 TMainForm::TMainForm(const QString& programDir, QWidget* parent)
@@ -31,7 +34,8 @@ void TMainForm::FormCreate() {
   settings_ = std::make_unique<TIniFile>(settingsFolder_ + "/" + kSettingsFileName);
   props_ = LoadProps(*settings_);
   setObjectName(QStringLiteral("MainForm"));
-  setWindowIcon(MaskwrightIcon());
+  Q_INIT_RESOURCE(maskwright);  // the resources live in a static library
+  setWindowIcon(ProgramIcon(QStringLiteral(":/icons/maskwright.svg")));
   createActions();
   createMenus();
   createToolBar();
@@ -42,6 +46,7 @@ void TMainForm::FormCreate() {
   DXDrawInitialize(core_.View, core_.ObjColor, core_.LightColor);
   ApplyProps();
   setAcceptDrops(true);
+  language_->Build(props_.language);
   recent_.Load(*settings_, kRecentSection);
   RebuildRecentMenu();
   setWindowTitle(L(kCaption));
@@ -88,6 +93,7 @@ void TMainForm::ShowAtPlacement() {
 QAction* TMainForm::NewAction(const char* name, const char* caption, const QKeySequence& shortcut) {
   auto* action = new QAction(L(caption), this);
   action->setObjectName(QString::fromLatin1(name));
+  texts_.AddCaption(action, caption);
   action->setShortcut(shortcut);
   addAction(action);  // the shortcut works while the tool bar or menu is hidden
   return action;
@@ -132,30 +138,37 @@ void TMainForm::connectActions() {
     RenderView();
     SaveSettings();
   });
-  // The help file and the about box come with later versions.
-  for (auto [action, name] : {std::pair{HelpTopics1, "Help topics"},
-                              {OnlineHelp1, "Online Help"},
-                              {WebSite1, "Web Site"},
-                              {About1, "About"},
-                              {FormHelp, "Help"}})
-    connect(action, &QAction::triggered, this, [this, name = name] { NotAvailable(L(name)); });
+  connect(HelpTopics1, &QAction::triggered, this, [this] { ShowHelp(""); });
+  connect(FormHelp, &QAction::triggered, this, [this] { ShowHelp("how_to_use.htm"); });
+  connect(OnlineHelp1, &QAction::triggered, this,
+          [this] { QDesktopServices::openUrl(QUrl(L(kMaskwrightOnlineHelp))); });
+  connect(WebSite1, &QAction::triggered, this,
+          [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebSite))); });
+  connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
 }
 
 void TMainForm::createMenus() {
   fileMenu_ = menuBar()->addMenu(L("&File"));
   fileMenu_->setObjectName(QStringLiteral("File1"));
+  texts_.AddTitle(fileMenu_, "&File");
   fileMenu_->addActions({Open1, Save1, ExportBMPSequence1, Render1});
   fileMenu_->addSeparator();
   fileMenu_->addAction(Exit1);
   recentSeparator_ = fileMenu_->addSeparator();  // the recent files follow it
   viewMenu_ = menuBar()->addMenu(L("&View"));
   viewMenu_->setObjectName(QStringLiteral("View1"));
+  texts_.AddTitle(viewMenu_, "&View");
   viewMenu_->addActions({Showhints1, ShowToolbar1, Options1});
   languageMenu_ = viewMenu_->addMenu(L("&Language"));
   languageMenu_->setObjectName(QStringLiteral("Language1"));
   languageMenu_->menuAction()->setVisible(false);  // shown once language files exist
+  texts_.AddTitle(languageMenu_, "&Language");
+  language_ = new TLanguageMenu(languageMenu_, DataFolder(programDir_.toStdString(), "maskwright"),
+                                kMaskwrightLanguageSuffix, this);
+  language_->ApplyLanguage = [this] { ApplyLanguage(); };
   helpMenu_ = menuBar()->addMenu(L("&Help"));
   helpMenu_->setObjectName(QStringLiteral("Help1"));
+  texts_.AddTitle(helpMenu_, "&Help");
   helpMenu_->addActions({HelpTopics1, OnlineHelp1, WebSite1});
   helpMenu_->addSeparator();
   helpMenu_->addAction(About1);
@@ -179,7 +192,10 @@ void TMainForm::createToolBar() {
   NewButton("SpExit", "Exit", Exit1);
 }
 
-void TMainForm::SetHint(QWidget* widget, const char* hint) { hints_[widget] = L(hint); }
+void TMainForm::SetHint(QWidget* widget, const char* hint) {
+  hints_[widget] = L(hint);
+  texts_.Add(hint, [this, widget](const QString& text) { hints_[widget] = text; });
+}
 
 void TMainForm::ApplyHints() {
   for (const auto& [widget, hint] : hints_) widget->setToolTip(props_.Hints ? hint : QString());

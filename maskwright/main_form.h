@@ -19,6 +19,7 @@
 #include "platform/file_association.h"
 #include "platform/ini_file.h"
 #include "platform/recent_files.h"
+#include "shared/language_menu.h"
 
 class QAction;
 class QLabel;
@@ -118,6 +119,9 @@ class TMainForm : public QMainWindow, public TMaskHost {
   void ReportSettingsError(const std::string& problem);
   void RunWork(const std::function<void()>& work);
   QString L(const char* text);
+  void ApplyLanguage();
+  void ShowHelp(const std::string& topic);
+  void About1Click();
 
   QString programDir_;
   std::string settingsFolder_;
@@ -143,6 +147,8 @@ class TMainForm : public QMainWindow, public TMaskHost {
   QMenu* viewMenu_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   QMenu* languageMenu_ = nullptr;
+  TLanguageMenu* language_ = nullptr;
+  TWindowTexts texts_;
   QAction* recentSeparator_ = nullptr;
 
   QAction* Open1 = nullptr;

@@ -71,7 +71,10 @@ void TMainForm::DXDrawClick() {
   choice.Filter = L(kModelFilter);
   choice.DefaultExt = QStringLiteral("3ds");
   // The first time beside the program, where the sample models are.
-  choice.InitialDir = props_.OpenDir.empty() ? programDir_ : QString::fromStdString(props_.OpenDir);
+  choice.InitialDir =
+      props_.OpenDir.empty()
+          ? QString::fromStdString(DataFolder(programDir_.toStdString(), "maskwright") + "/Models")
+          : QString::fromStdString(props_.OpenDir);
   const QString path = ChooseOpenFile(this, choice);
   if (!path.isEmpty()) OpenModel(path);
 }

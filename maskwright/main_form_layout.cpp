@@ -188,7 +188,9 @@ void TMainForm::ShowPreview() {
   preview_->DIBChanged();
 }
 
-std::string TMainForm::Localize(const std::string& text) { return text; }
+std::string TMainForm::Localize(const std::string& text) {
+  return language_ ? language_->Localize(text) : text;
+}
 
 QString TMainForm::L(const char* text) { return QString::fromStdString(Localize(text)); }
 

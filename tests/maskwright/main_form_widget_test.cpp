@@ -229,3 +229,29 @@ TEST_F(MainFormTest, NarrowWindowNarrowsThePreviewPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a language file beside the program, the Language menu appears, a choice translates the
+// window at once and is kept for the next start.
+TEST_F(MainFormTest, LanguageMenuTranslatesAtOnceAndIsKept) {
+  fs::copy_file(std::string(DW_SOURCE_DIR) + "/assets/lang/Deutsch.dsmth.lang",
+                Path("Deutsch.dsmth.lang"));
+  {
+    TMainForm& form = Open();
+    auto* menu = form.findChild<QMenu*>(QStringLiteral("Language1"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->menuAction()->isVisible());
+    QAction* german = nullptr;
+    for (QAction* entry : menu->actions())
+      if (entry->text().remove('&') == "Deutsch") german = entry;
+    ASSERT_NE(german, nullptr);
+    german->trigger();
+    EXPECT_EQ(form.findChild<QMenu*>(QStringLiteral("File1"))->title(), "&Datei");
+  }
+  form_.reset();
+  TMainForm& again = Open();
+  EXPECT_EQ(again.findChild<QMenu*>(QStringLiteral("File1"))->title(), "&Datei");
+}
+
+}  // namespace

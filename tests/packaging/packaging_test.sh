@@ -28,6 +28,11 @@ expected_files() {
   echo share/dotweave/Textures/waves_texture.bmp
   echo share/maskwright/Models/pyramid.3ds
   echo share/maskwright/Models/torus.3ds
+  # Compiled help and the language files of each program lie beside its samples.
+  echo share/dotweave/deepix.chm
+  echo share/maskwright/depthsmith.chm
+  for f in "$src"/assets/lang/*.dpix.lang; do if [[ -e $f ]]; then echo "share/dotweave/${f##*/}"; fi; done
+  for f in "$src"/assets/lang/*.dsmth.lang; do if [[ -e $f ]]; then echo "share/maskwright/${f##*/}"; fi; done
   for id in $(ids); do
     echo "share/applications/$id.desktop"
     echo "share/metainfo/$id.metainfo.xml"
