@@ -33,7 +33,9 @@ TEST(BmpSequence, PrefixIsThePathUpToTheLastMarkOfTheName) {
   for (const Case& c : cases) {
     std::string prefix = "unchanged";
     EXPECT_EQ(SequencePrefix(c.file, prefix), c.ok) << c.file;
-    if (c.ok) EXPECT_EQ(prefix, c.prefix) << c.file;
+    if (c.ok) {
+      EXPECT_EQ(prefix, c.prefix) << c.file;
+    }
   }
 }
 
