@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -180,6 +181,8 @@ void TMainForm::createActions() {
   connect(OpenPalleteBitMap1, &QAction::triggered, this, &TMainForm::OpenTextureClick);
   connect(OpenMaskBitMap1, &QAction::triggered, this, &TMainForm::OpenMaskClick);
   connect(FullScreen1, &QAction::triggered, this, &TMainForm::FullScreen1Click);
+  connect(BitmapSequencer1, &QAction::triggered, this, &TMainForm::BitmapSequencer1Click);
+  connect(Print1, &QAction::triggered, this, &TMainForm::Print1Click);
   connect(ToolBar1, &QAction::toggled, this, [this](bool on) {
     options_.ToolBar = on;
     if (!fullScreen_) toolBar_->setVisible(on);
@@ -203,13 +206,6 @@ void TMainForm::createActions() {
   connect(Website1, &QAction::triggered, this, &TMainForm::Website1Click);
   connect(OnlineHelp1, &QAction::triggered, this, &TMainForm::OnlineHelp1Click);
   connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
-  // The dialogs behind these commands come with later versions.
-  const std::pair<QAction*, const char*> pending[] = {
-      {Print1, "Print"},
-      {BitmapSequencer1, "Import animated mask"},
-  };
-  for (const auto& [action, name] : pending)
-    connect(action, &QAction::triggered, this, [this, name = name] { NotAvailable(L(name)); });
 }
 
 void TMainForm::createMenus() {

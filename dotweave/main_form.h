@@ -19,6 +19,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QProgressBar;
 class QToolBar;
 class QToolButton;
@@ -85,6 +86,11 @@ class TMainForm : public QMainWindow, public TRenderHost {
   // without a picture extension (which then gains the type's). False when nothing was written.
   bool SaveImage(const QString& path, int filterIndex);
   void Stop1Click();
+  // Opens the animation import; the renderer and LockCommands know it is open meanwhile.
+  void BitmapSequencer1Click();
+  // Opens the print dialog on the window's printer, which keeps its page set-up for the run.
+  void Print1Click();
+  QPrinter& Printer();
   void FullScreen1Click();
   void Exit1Click();
   // The dialogs of the stereogram's settings (main_form_dialogs.cpp).
@@ -143,6 +149,7 @@ class TMainForm : public QMainWindow, public TRenderHost {
   TRecentFiles recentMasks_;
   TRecentFiles recentTextures_;
   QWidget* animationDialog_ = nullptr;
+  std::unique_ptr<QPrinter> printer_;
 
   TDXPaintBox* preview_ = nullptr;
   QToolBar* toolBar_ = nullptr;

@@ -3,13 +3,16 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QScreen>
 #include <QToolButton>
 #include <cstdint>
 #include <stdexcept>
 
+#include "dotweave/anim.h"
 #include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
+#include "dotweave/print.h"
 #include "engine/fit_mask.h"
 #include "engine/pipeline.h"
 #include "engine/renderer.h"
@@ -251,6 +254,32 @@ void TMainForm::ShowOutputState() {
 void TMainForm::Stop1Click() {
   engine_.CancelRequested = true;
   if (fullScreen_) FullScreen1Click();
+}
+
+void TMainForm::BitmapSequencer1Click() {
+  if (engine_.RenderInProgress) return;
+  {
+    TAnimForm dialog(*this);
+    animationDialog_ = &dialog;
+    dialog.exec();
+    animationDialog_ = nullptr;
+  }
+  activateWindow();
+  UpdateCommands();
+}
+
+QPrinter& TMainForm::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+void TMainForm::Print1Click() {
+  if (engine_.RenderInProgress) return;
+  {
+    TPrintForm dialog(*this, Printer());
+    dialog.exec();
+  }
+  activateWindow();
 }
 
 void TMainForm::NotAvailable(const QString& command) {

@@ -66,13 +66,6 @@ class TBusy {
   TEngine& engine_;
 };
 
-void LoadMask(TEngine& engine) {
-  // Always as in true-colour mode: an 8-bit mask's values are its depths and must not be remapped.
-  const std::string& name = engine.Params.MaskFileName;
-  if (LoadInDib(engine.MaskImage, name, 24) && engine.MaskImage.Empty())
-    throw TFileError(name, "the picture is empty");
-}
-
 void LoadTexture(TEngine& engine) {
   TRenderHost& host = engine.host();
   Status(host, 0, "Preparing texture...");
@@ -87,7 +80,7 @@ void ReadInputs(TEngine& engine, bool reloadMask) {
   const TStereoParams& p = engine.Params;
   TRenderHost& host = engine.host();
   Status(host, 0, "Loading 3d mask...");
-  if (reloadMask) LoadMask(engine);
+  if (reloadMask) LoadMaskImage(engine.MaskImage, p.MaskFileName);
   const int width = std::max(0, p.PWidth), height = std::max(0, p.PHeight);
   FitMask(engine.MaskImage, p.PerSent, width, height);
   host.ProcessMessages();
@@ -117,6 +110,13 @@ void ReportResult(TEngine& engine) {
 }
 
 }  // namespace
+
+bool LoadMaskImage(TDIB& mask, const std::string& fileName) {
+  // Always as in true-colour mode: an 8-bit mask's values are its depths and must not be remapped.
+  if (!LoadInDib(mask, fileName, 24)) return false;
+  if (mask.Empty()) throw TFileError(fileName, "the picture is empty");
+  return true;
+}
 
 bool LoadInDib(TDIB& picture, const std::string& fileName, int bitRate) {
   if (!FileExists(fileName)) return false;

@@ -8,7 +8,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgif-dev libjpeg62-turbo-dev libpng-dev libchm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth ffmpeg fp-utils-3.2.2
+  xvfb xauth ffmpeg fp-utils-3.2.2 poppler-utils
   help2man librsvg2-bin desktop-file-utils appstream lintian man-db file dpkg-dev
   shared-mime-info libglib2.0-bin
 )

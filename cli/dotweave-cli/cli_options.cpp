@@ -1,19 +1,28 @@
 #include "cli_options.h"
 
+#include "platform/picture_file.h"
+
 const char kUsage[] =
     "usage: dotweave-cli render MASK -o OUT [--texture FILE] [--config FILE] "
-    "[--set KEY=VALUE]... [--blend] [--quality N] [--progress]";
+    "[--set KEY=VALUE]... [--blend] [--quality N] [--progress]\n"
+    "       dotweave-cli animate INPUT -o OUT.avi [--texture FILE] [--config FILE] "
+    "[--set KEY=VALUE]... [--blend] [--fps N] [--codec FOURCC] [--quality N] [--progress]";
 
 const char kHelp[] =
-    "dotweave-cli: renders a stereogram from a depth mask without a window.\n"
+    "dotweave-cli: renders a stereogram, or an animated one, from depth masks without a\n"
+    "window.\n"
     "\n"
     "usage: dotweave-cli render MASK -o OUT [options]\n"
+    "       dotweave-cli animate INPUT -o OUT.avi [options]\n"
     "\n"
     "  MASK               depth mask (BMP, DIB, JPEG, GIF or PNG, told apart by content);\n"
     "                     grey = nearness\n"
+    "  INPUT              animated depth mask: an AVI file, or the first file of a BMP\n"
+    "                     sequence (NAME0000.bmp, NAME0001.bmp, ... up to the first gap)\n"
     "  -o, --output OUT   the stereogram to write; the extension chooses the format:\n"
     "                     .bmp (8-bit with palette or 24-bit), .jpg or .jpeg (progressive,\n"
-    "                     quality \"JpegQual\"), .png\n"
+    "                     quality \"JpegQual\"), .png; for animate an .avi file with one\n"
+    "                     stereogram per input frame\n"
     "  --texture FILE     texture picture for the pattern (\"FonFileName\"); needed unless\n"
     "                     random dots are on (--set Randm=1)\n"
     "  --config FILE      settings file in the form of \"Dotweave.cfg\": sections \"Options\",\n"
@@ -23,14 +32,22 @@ const char kHelp[] =
     "                     section (--set Blending.Volume=30, --set Colors.255=255).\n"
     "                     May be given many times; later ones win\n"
     "  --blend            lay the blending effect of section \"Blending\" over the result\n"
-    "  --quality N        JPEG quality in percent (5..100); 0, the default, keeps \"JpegQual\"\n"
+    "  --quality N        render: JPEG quality in percent (5..100); 0, the default, keeps\n"
+    "                     \"JpegQual\". animate: codec quality in percent (1..100); 0 keeps\n"
+    "                     \"dwQuality\" of section \"Video\"\n"
+    "  --fps N            animate: frames per second, 1..100 (default \"FrameRate\" of\n"
+    "                     section \"Video\", 25)\n"
+    "  --codec FOURCC     animate: codec by its four-character code (FFV1, HFYU, ULRG, X264,\n"
+    "                     MJPG, H264, FMP4); default \"fccHandler\" of section \"Video\",\n"
+    "                     uncompressed when none\n"
     "  --progress         show a progress bar on standard error\n"
     "  -h, --help         show this help\n"
     "\n"
     "Settings start from the defaults, then --config, then each --set in order; then the\n"
     "loading rules of the settings file apply (odd \"Base\" raised to even, the preset size of\n"
     "\"Resolution\" unless \"CustomRez\" is 1). Random dots start from the same seed every run,\n"
-    "so the same command always writes the same picture.\n"
+    "so the same command always writes the same picture; an animation's frames continue\n"
+    "from one seed, frame after frame.\n"
     "\n"
     "Exit status: 0 success, 1 an input that cannot be read or an output that cannot be\n"
     "written (one line on standard error), 2 a usage error.\n";
@@ -53,16 +70,22 @@ TRenderOptions::TSetting ParseSetting(const std::string& text) {
   return {section, name, text.substr(eq + 1)};
 }
 
-int ParseQuality(const std::string& text) {
+int ParseNumber(const std::string& text, const std::string& option, int low, int high) {
   std::size_t used = 0;
-  int value = -1;
+  int value = low - 1;
   try {
     value = std::stoi(text, &used);
   } catch (const std::exception&) {
   }
-  if (used != text.size() || value < 0 || value > 100)
-    throw TUsageError("--quality needs a number from 0 to 100, got '" + text + "'");
+  if (used != text.size() || value < low || value > high)
+    throw TUsageError(option + " needs a number from " + std::to_string(low) + " to " +
+                      std::to_string(high) + ", got '" + text + "'");
   return value;
+}
+
+std::string ParseCodec(const std::string& text) {
+  if (text.size() != 4) throw TUsageError("--codec: expected four characters, got '" + text + "'");
+  return text;
 }
 
 }  // namespace
@@ -70,7 +93,10 @@ int ParseQuality(const std::string& text) {
 TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& options) {
   if (args.empty()) throw TUsageError("no command given");
   if (args[0] == "-h" || args[0] == "--help" || args[0] == "help") return TCommand::Help;
-  if (args[0] != "render") throw TUsageError("unknown command '" + args[0] + "'");
+  if (args[0] != "render" && args[0] != "animate")
+    throw TUsageError("unknown command '" + args[0] + "'");
+  const bool animate = args[0] == "animate";
+  const std::string input = animate ? "INPUT" : "MASK";
   std::vector<std::string> positional;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -88,7 +114,11 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
     else if (a == "--set")
       options.settings.push_back(ParseSetting(value()));
     else if (a == "--quality")
-      options.quality = ParseQuality(value());
+      options.quality = ParseNumber(value(), "--quality", 0, 100);
+    else if (animate && a == "--fps")
+      options.fps = ParseNumber(value(), "--fps", 1, 100);
+    else if (animate && a == "--codec")
+      options.codec = ParseCodec(value());
     else if (a == "--blend")
       options.blend = true;
     else if (a == "--progress")
@@ -99,8 +129,11 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
       positional.push_back(a);
   }
   if (positional.size() != 1)
-    throw TUsageError(positional.empty() ? "no MASK given" : "more than one MASK given");
+    throw TUsageError(positional.empty() ? "no " + input + " given"
+                                         : "more than one " + input + " given");
   options.mask = positional[0];
   if (options.output.empty()) throw TUsageError("no output given (-o OUT)");
-  return TCommand::Render;
+  if (animate && LowerExtension(options.output) != ".avi")
+    throw TUsageError("animate writes an AVI file: the output must end in .avi");
+  return animate ? TCommand::Animate : TCommand::Render;
 }

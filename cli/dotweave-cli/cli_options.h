@@ -15,7 +15,9 @@ struct TRenderOptions {
     std::string section, key, value;
   };
   std::vector<TSetting> settings;
-  int quality = 0;  // JPEG quality in percent; 0 keeps "JpegQual"
+  int quality = 0;  // render: JPEG quality, animate: codec quality, in percent; 0 keeps the setting
+  int fps = 0;      // animate: 0 keeps "FrameRate"
+  std::string codec;  // animate: four characters; empty keeps "fccHandler"
   bool blend = false;
   bool progress = false;
 };
@@ -26,7 +28,7 @@ class TUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class TCommand { Help, Render };
+enum class TCommand { Help, Render, Animate };
 
 // Throws TUsageError.
 TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& options);

@@ -8,14 +8,20 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   TRenderOptions options;
+  TCommand command = TCommand::Help;
   try {
-    if (ParseArguments(args, options) == TCommand::Help) {
-      std::cout << kHelp;
-      return 0;
-    }
+    command = ParseArguments(args, options);
   } catch (const TUsageError& e) {
     std::cerr << "dotweave-cli: " << e.what() << "\n" << kUsage << "\n";
     return 2;
   }
-  return RunRender(options, std::cerr);
+  switch (command) {
+    case TCommand::Help:
+      std::cout << kHelp;
+      return 0;
+    case TCommand::Animate:
+      return RunAnimate(options, std::cerr);
+    default:
+      return RunRender(options, std::cerr);
+  }
 }

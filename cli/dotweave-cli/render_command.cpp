@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli_setup.h"
 #include "engine/blender.h"
 #include "engine/engine.h"
 #include "engine/pipeline.h"
@@ -22,64 +23,12 @@ TPictureFormat OutputFormat(const std::string& path) {
   return format;
 }
 
-// Progress on standard error when asked for; otherwise silent.
-class TCliHost : public TQuietHost {
- public:
-  explicit TCliHost(bool progress) : progress_(progress) {}
-  ~TCliHost() override { Finish(); }
-  void SetProgress(int position) override {
-    if (!progress_ || position <= last_) return;
-    last_ = position;
-    Draw(position);
-  }
-  void Finish() {
-    if (progress_ && last_ >= 0) {
-      Draw(100);
-      std::fputc('\n', stderr);
-      last_ = -1;
-    }
-  }
-
- private:
-  static void Draw(int position) {
-    const int filled = position * 40 / 100;
-    std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################",
-                 40 - filled, "", position);
-    std::fflush(stderr);
-  }
-  bool progress_;
-  int last_ = -1;
-};
-
-TIniFile LoadSettings(const TRenderOptions& options) {
-  TIniFile ini =
-      TIniFile::FromText(options.config.empty() ? std::string() : ReadWholeFile(options.config));
-  for (const auto& s : options.settings) ini.WriteString(s.section, s.key, s.value);
-  return ini;
-}
-
-void RequireFile(const std::string& path) {
-  if (!FileExists(path)) throw TFileError(path, "file not found");
-}
-
 int Render(const TRenderOptions& options, std::ostream& err) {
   const TPictureFormat format = OutputFormat(options.output);
   const TIniFile ini = LoadSettings(options);
   TEngine engine;
-  TStereoParams& params = engine.Params;
-  LoadStereoParams(ini, params);
-  params.MaskFileName = options.mask;
-  if (!options.texture.empty()) params.FonFileName = options.texture;
-  RequireFile(params.MaskFileName);
-  if (!params.Randm) {
-    if (params.FonFileName.empty())
-      throw TUsageError("no texture: give --texture FILE, or --set Randm=1 for random dots");
-    RequireFile(params.FonFileName);
-  }
-  if (const std::string why = CheckRenderable(params); !why.empty()) {
-    err << "dotweave-cli: invalid settings: " << why << "\n";
-    return 1;
-  }
+  SetUpEngine(options, ini, engine);
+  const TStereoParams& params = engine.Params;
   TCliHost host(options.progress);
   engine.Host = &host;
   ReloadPix(engine, true);
@@ -108,19 +57,5 @@ int Render(const TRenderOptions& options, std::ostream& err) {
 }  // namespace
 
 int RunRender(const TRenderOptions& options, std::ostream& err) {
-  try {
-    return Render(options, err);
-  } catch (const TUsageError& e) {
-    err << "dotweave-cli: " << e.what() << "\n" << kUsage << "\n";
-    return 2;
-  } catch (const TFileError& e) {
-    err << "dotweave-cli: " << e.what() << "\n";
-    return 1;
-  } catch (const std::bad_alloc&) {
-    err << "dotweave-cli: not enough memory for this picture\n";
-    return 1;
-  } catch (const std::exception& e) {
-    err << "dotweave-cli: " << e.what() << "\n";
-    return 1;
-  }
+  return RunGuarded(err, [&] { return Render(options, err); });
 }

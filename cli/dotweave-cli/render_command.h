@@ -6,3 +6,7 @@
 // Renders and writes the stereogram; returns the exit status (0, 1 or 2) and writes one line to
 // `err` on failure.
 int RunRender(const TRenderOptions& options, std::ostream& err);
+
+// Renders an animated mask into an AVI file of stereograms; the same exit statuses. No output
+// is left behind when the run fails.
+int RunAnimate(const TRenderOptions& options, std::ostream& err);

@@ -1,6 +1,5 @@
 #include "maskwright/core/animation.h"
 
-#include <cstdio>
 #include <numbers>
 
 #include "maskwright/core/placement.h"
@@ -21,10 +20,4 @@ void RenderFrame(TMaskCore& core, TMaskHost& host) {
   host.ProcessMessages();
   RenderObject(core, host);
   UpdatePreview(core, host);
-}
-
-std::string SequenceFileName(const std::string& prefix, int number) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%04d", number);
-  return prefix + digits + ".bmp";
 }

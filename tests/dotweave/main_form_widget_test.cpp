@@ -743,12 +743,14 @@ TEST_F(MainFormTest, AltEnterDoesNothingDuringARenderAndEscStopsIt) {
 TEST_F(MainFormTest, CtrlPReachesPrintOnlyAndNothingWhenPrintIsDisabled) {
   TMainForm& form = OpenShown();
   QString shown;
-  WhenModal([&](QWidget* modal) {
-    shown = qobject_cast<QMessageBox*>(modal)->text();
-    Answer(modal, QMessageBox::Ok);
-  });
+  WhenModal(
+      [&](QWidget* modal) {
+        shown = modal->windowTitle();
+        qobject_cast<QDialog*>(modal)->reject();
+      },
+      "TPrintForm");
   QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier);
-  EXPECT_TRUE(shown.startsWith("Print")) << "shown: " << shown.toStdString();
+  EXPECT_EQ(shown, "Print");
   EXPECT_TRUE(Find<QAction>("BitmapSequencer1")->shortcut().isEmpty());
   EXPECT_TRUE(Find<QAction>("BitmapSequencer1")->text().endsWith("\tCtrl+P"));
 

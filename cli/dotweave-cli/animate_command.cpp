@@ -1,0 +1,93 @@
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "cli_setup.h"
+#include "engine/anim_settings.h"
+#include "engine/animation.h"
+#include "engine/blender.h"
+#include "platform/errors.h"
+#include "render_command.h"
+#include "shared/avi_video.h"
+#include "shared/compress_options.h"
+#include "shared/video_codecs.h"
+
+namespace {
+
+// Frames done out of all, on standard error.
+class TFrameProgress : public TAnimRunHost {
+ public:
+  explicit TFrameProgress(TCliHost& bar) : bar_(bar) {}
+  void SetRunProgress(int position, int maximum) override {
+    if (maximum > 0) bar_.SetProgress(position * 100 / maximum);
+  }
+
+ private:
+  TCliHost& bar_;
+};
+
+// The section "Video" of the settings, then the command line's codec and quality.
+TCompressOptions CompressOptionsOf(const TRenderOptions& options, const TIniFile& ini,
+                                   std::ostream& err) {
+  TCompressOptions compress = LoadCompressOptions(ini, std::string());
+  if (!options.codec.empty()) {
+    const std::string& c = options.codec;
+    compress.fccHandler = MakeFourCC(c[0], c[1], c[2], c[3]);
+    compress.parms.clear();  // a block of another codec means nothing to this one
+  }
+  if (compress.fccHandler != 0 && !FindAvailableCodec(compress.fccHandler))
+    err << "dotweave-cli: warning: codec " << FourCCText(compress.fccHandler)
+        << " is not available; writing uncompressed frames\n";
+  if (options.quality > 0) compress.dwQuality = options.quality * 100;
+  return compress;
+}
+
+// Why a run that did not end well failed, naming the file at fault.
+TFileError RunError(const TRenderOptions& options, const TAnimOutcome& outcome) {
+  if (outcome.Result == TAnimResult::InputFailed)
+    return TFileError(options.mask, "cannot be read as an AVI video");
+  if (outcome.ReadFailed)
+    return TFileError(options.mask, "cannot read frame " + std::to_string(outcome.FailedFrame));
+  const std::string why = outcome.Reason.empty() ? "cannot write the video" : outcome.Reason;
+  return TFileError(options.output, why);
+}
+
+void RemoveOutput(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(path, ec)) std::filesystem::remove(path, ec);
+}
+
+int Animate(const TRenderOptions& options, std::ostream& err) {
+  const TIniFile ini = LoadSettings(options);
+  TEngine engine;
+  SetUpEngine(options, ini, engine);
+  TVideoWriter writer;
+  writer.SetCompressOptions(CompressOptionsOf(options, ini, err));
+  TVideoPortOf<TVideoWriter> video(writer);
+  const TAnimInput input = OpenAnimationInput(engine, video, options.mask);
+  TBlender blender;
+  LoadBlending(ini, blender);
+  blender.Preview = false;
+  TCliHost bar(options.progress);
+  TFrameProgress progress(bar);
+  TAnimRun run;
+  run.OutputFile = options.output;
+  run.FrameRate = options.fps > 0 ? options.fps : LoadAnimSettings(ini).FrameRate;
+  run.Blender = options.blend ? &blender : nullptr;
+  run.Host = &progress;
+  try {
+    const TAnimOutcome outcome = RenderAnimation(engine, video, input, run);
+    bar.Finish();
+    if (outcome.Result != TAnimResult::Done) throw RunError(options, outcome);
+  } catch (...) {
+    RemoveOutput(options.output);  // half a video is no result
+    throw;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunAnimate(const TRenderOptions& options, std::ostream& err) {
+  return RunGuarded(err, [&] { return Animate(options, err); });
+}

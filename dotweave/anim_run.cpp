@@ -1,0 +1,197 @@
+// TAnimForm: loading an input, the preview, the run and the ways the dialog may be closed.
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <algorithm>
+#include <new>
+
+#include "dotweave/anim.h"
+#include "dotweave/main_form.h"
+#include "shared/preview_box.h"
+#include "engine/fit_mask.h"
+#include "platform/errors.h"
+#include "shared/media_dialogs.h"
+#include "shared/compression_dialog.h"
+
+namespace {
+
+const char kOpenFilter[] = "AVI files (*.avi)|*.avi|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*";
+const char kSaveFilter[] = "Avi files (*.avi)|*.avi";
+
+}  // namespace
+
+void TAnimForm::LoadButtonClick() {
+  LoadButton->setEnabled(false);
+  TMediaOpenDialog dialog;
+  dialog.Title = L("Load input AVI file or BMP sequence");
+  dialog.Filter = L(kOpenFilter);
+  dialog.InitialDir = QString::fromStdString(settings_.OpenDir);
+  dialog.Options |= TMediaFileDialog::ofOldStyleDialog;
+  const bool chosen = dialog.Execute(this);
+  activateWindow();
+  if (chosen) {
+    openFileName_ = dialog.FileName;
+    LoadInput(dialog.FileName);
+  }
+  LoadButton->setEnabled(true);
+}
+
+// A failed load keeps the input loaded before, except that a file of another type leaves none.
+void TAnimForm::LoadInput(const QString& path) {
+  const std::string name = path.toStdString();
+  try {
+    input_ = OpenAnimationInput(main_.Engine(), video_, name);
+  } catch (const TFileError& error) {
+    if (AnimInputKindOf(name) == TAnimInputKind::None) {
+      input_ = TAnimInput();
+      RenderButton->setEnabled(false);
+    }
+    ShowLoadError(error);
+    return;
+  }
+  const std::string format = main_.Localize(InputInfoFormat(input_.Kind));
+  InfoLabel->setText(
+      QString::fromStdString(InputInfoText(format, input_, main_.Engine().MaskImage)));
+  DrawPreview();
+  RateEditChange();
+  RenderFirstFrame();
+  RenderButton->setEnabled(true);
+}
+
+// The naming rule and the unknown type are the dialog's own messages; other errors name the file.
+void TAnimForm::ShowLoadError(const TFileError& error) {
+  const QString reason = QString::fromStdString(main_.Localize(error.Reason()));
+  const bool own = AnimInputKindOf(error.FileName()) == TAnimInputKind::None ||
+                   error.Reason().rfind("First bitmap", 0) == 0;
+  QMessageBox::critical(this, windowTitle(),
+                        own ? reason : QString::fromStdString(error.FileName()) + ": " + reason);
+}
+
+// The main window shows the stereogram of the first frame.
+bool TAnimForm::RenderFirstFrame() {
+  QString error;
+  try {
+    RenderCurrentFrame(main_.Engine(), BlendingBox->isChecked() ? &blender_ : nullptr);
+  } catch (const std::bad_alloc&) {
+    error = L("Not enough memory for a picture of this size.");
+  } catch (const std::exception& e) {
+    error = QString::fromStdString(e.what());
+  }
+  main_.SetProgress(0);
+  if (!error.isEmpty()) QMessageBox::critical(this, windowTitle(), error);
+  return error.isEmpty();
+}
+
+void TAnimForm::DrawPreview() {
+  TDIB& mask = main_.Engine().MaskImage;
+  if (mask.Width() == 0 || mask.Height() == 0) mask.SetSize(kPreviewWidth, kPreviewHeight, 8);
+  TDIB& view = PreviewBox->DIB();
+  view.SetSize(PreviewBox->width(), PreviewBox->height(), 24);
+  std::fill(view.Bits(), view.Bits() + view.Size(), 0);
+  const TFitRect r = PreviewPlacement(view.Width(), view.Height(), mask.Width(), mask.Height());
+  if (r.w > 0 && r.h > 0) StretchCopy(mask, view, r.x, r.y, r.w, r.h);
+  PreviewBox->DIBChanged();
+}
+
+void TAnimForm::RateEditChange() {
+  const std::string format = main_.Localize(kLengthFormat);
+  LengthLabel->setText(
+      QString::fromStdString(LengthText(format, input_.FrameCount, RateEdit->value())));
+}
+
+void TAnimForm::CompressionButtonClick() {
+  const std::string codec = CompressionButtonSteps(writer_, &main_.Engine().OutputImage);
+  CodecLabel->setText(QString::fromStdString(codec).remove(QLatin1Char('\r')));
+}
+
+void TAnimForm::RenderButtonClick() {
+  TMediaSaveDialog dialog;
+  dialog.Title = L("Save output AVI file");
+  dialog.Filter = L(kSaveFilter);
+  dialog.DefaultExt = QStringLiteral("avi");
+  dialog.InitialDir = QString::fromStdString(settings_.SaveDir);
+  dialog.Options |= TMediaFileDialog::ofOverwritePrompt | TMediaFileDialog::ofOldStyleDialog;
+  const bool chosen = dialog.Execute(this);
+  activateWindow();
+  if (!chosen) return;
+  saveFileName_ = dialog.FileName;
+  RenderTo(dialog.FileName);
+}
+
+void TAnimForm::RenderTo(const QString& path) {
+  SetRunning(true);
+  StatusLabel->setText(L("Rendering AVI file, press Cancel to stop..."));
+  TAnimRun run;
+  run.OutputFile = path.toStdString();
+  run.FrameRate = RateEdit->value();
+  run.Blender = BlendingBox->isChecked() ? &blender_ : nullptr;
+  run.Host = this;
+  QString error;
+  try {
+    const TAnimOutcome outcome = RenderAnimation(main_.Engine(), video_, input_, run);
+    StatusLabel->setText(L(AnimResultText(outcome.Result)));
+  } catch (const std::bad_alloc&) {
+    error = L("Not enough memory for a picture of this size.");
+  } catch (const std::exception& e) {
+    error = QString::fromStdString(e.what());
+  }
+  SetRunning(false);
+  if (!error.isEmpty()) {
+    StatusLabel->clear();
+    QMessageBox::critical(this, windowTitle(), error);
+  }
+  if (closePending_) done(QDialog::Rejected);
+}
+
+void TAnimForm::SetRunning(bool running) {
+  running_ = running;
+  CancelButton->setEnabled(running);
+  RenderButton->setEnabled(!running);
+  Panel->setEnabled(!running);
+  if (!running) ProgressBar->setValue(0);
+}
+
+void TAnimForm::SetRunProgress(int position, int maximum) {
+  ProgressBar->setMaximum(std::max(1, maximum));
+  ProgressBar->setValue(position);
+}
+
+void TAnimForm::FrameLoaded() { DrawPreview(); }
+
+void TAnimForm::CancelButtonClick() { main_.Engine().CancelRequested = true; }
+
+// During a run Exit stops it and the dialog closes when the run has ended.
+void TAnimForm::ExitButtonClick() {
+  if (!running_) {
+    done(QDialog::Rejected);
+    return;
+  }
+  closePending_ = true;
+  CancelButtonClick();
+}
+
+void TAnimForm::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void TAnimForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && running_) {
+    CancelButtonClick();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TAnimForm::reject() {
+  if (!running_) QDialog::reject();
+}

@@ -1,0 +1,166 @@
+#include "dotweave/print.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "dotweave/dialog_parts.h"
+#include "dotweave/main_form.h"
+#include "shared/preview_box.h"
+
+namespace {
+
+constexpr int kPanelSize = 220;
+
+}  // namespace
+
+TPrintForm::TPrintForm(TMainForm& main, QPrinter& printer)
+    : QDialog(&main), main_(main), printer_(printer), picture_(main.Engine().OutputImage) {
+  FormCreate();
+}
+
+// Cancel, Esc and the close box discard this opening's changes.
+TPrintForm::~TPrintForm() {
+  if (result() != QDialog::Accepted) return;
+  const TPrintRect r = Geometry();
+  TPrintSettings s;
+  s.TopUnit = TopUnitBox->currentIndex();
+  s.LeftUnit = LeftUnitBox->currentIndex();
+  s.HeightUnit = HeightUnitBox->currentIndex();
+  s.WidthUnit = WidthUnitBox->currentIndex();
+  s.LeftMargin = r.left, s.TopMargin = r.top, s.PictureWidth = r.width, s.PictureHeight = r.height;
+  s.CenterPicture = BoxCenter->isChecked();
+  s.ScalePicture = PrintScaleBox->isChecked();
+  s.Orientation = printer_.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+  SavePrintSettings(main_.Settings(), s);
+}
+
+// The stored margins come back exactly: all four edits are filled before any change handling.
+void TPrintForm::FormCreate() {
+  setObjectName(QStringLiteral("PrintForm"));
+  setWindowTitle(L("Print"));
+  BuildControls();
+  LayOut();
+  const TPrintSettings s = LoadPrintSettings(main_.Settings(), picture_.Width(), picture_.Height());
+  printer_.setPageOrientation(s.Orientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  ReadPage();
+  BoxCenter->setChecked(s.CenterPicture);
+  PrintScaleBox->setChecked(s.ScalePicture);
+  TopUnitBox->setCurrentIndex(s.TopUnit);
+  LeftUnitBox->setCurrentIndex(s.LeftUnit);
+  HeightUnitBox->setCurrentIndex(s.HeightUnit);
+  WidthUnitBox->setCurrentIndex(s.WidthUnit);
+  ShowDots(EditWidth, WidthUnitBox, s.PictureWidth, dpmmX_);
+  ShowDots(EditHeight, HeightUnitBox, s.PictureHeight, dpmmY_);
+  ShowDots(EditLeft, LeftUnitBox, s.LeftMargin, dpmmX_);
+  ShowDots(EditTop, TopUnitBox, s.TopMargin, dpmmY_);
+  creating_ = false;
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, [this] { main_.ShowHelp("how_to_use.htm"); });
+  ApplyChecks();
+  RedrawPreview();
+  const bool hints = main_.WindowOptions().Showhints;
+  for (QWidget* w : findChildren<QWidget*>())
+    if (!hints) w->setToolTip(QString());
+}
+
+void TPrintForm::BuildControls() {
+  BtnPrint = Named(new QPushButton(L("&Print")), "BtnPrint");
+  BtnPrint->setDefault(true);
+  BtnPageSetup = Named(new QPushButton(L("Pa&ge Setup...")), "BtnPageSetup");
+  BtnCancel = Named(new QPushButton(L("&Cancel")), "BtnCancel");
+  PanelPreview = Named(new QFrame, "PanelPreview");
+  static_cast<QFrame*>(PanelPreview)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  PanelPreview->setFixedSize(kPanelSize, kPanelSize);
+  PanelPreview->setToolTip(L("Print Preview"));
+  PaintBox = Named(new TDXPaintBox(PanelPreview), "PaintBox");
+  PaintBox->setGeometry(2, 2, kPanelSize - 4, kPanelSize - 4);
+  const std::pair<QLineEdit**, const char*> edits[] = {{&EditTop, "EditTop"},
+                                                       {&EditLeft, "EditLeft"},
+                                                       {&EditHeight, "EditHeight"},
+                                                       {&EditWidth, "EditWidth"}};
+  for (const auto& [edit, name] : edits) {
+    *edit = Named(new QLineEdit, name);
+    (*edit)->installEventFilter(this);
+  }
+  const std::pair<QComboBox**, const char*> units[] = {{&TopUnitBox, "TopUnitBox"},
+                                                       {&LeftUnitBox, "LeftUnitBox"},
+                                                       {&HeightUnitBox, "HeightUnitBox"},
+                                                       {&WidthUnitBox, "WidthUnitBox"}};
+  for (const auto& [box, name] : units) {
+    *box = Named(new QComboBox, name);
+    (*box)->addItems({L("Inches"), L("mm"), L("sm")});
+  }
+  BoxCenter = Named(new QCheckBox(L("&Center Image")), "BoxCenter");
+  PrintScaleBox = Named(new QCheckBox(L("Scale to &Fit Media")), "PrintScaleBox");
+  EditTop->setToolTip(L("Top Margin"));
+  EditLeft->setToolTip(L("Left Margin"));
+  EditHeight->setToolTip(L("Picture Height"));
+  EditWidth->setToolTip(L("Picture Width"));
+  BoxCenter->setToolTip(L("Center the image on the page"));
+  PrintScaleBox->setToolTip(L("Scale the picture to fit page"));
+}
+
+void TPrintForm::LayOut() {
+  auto grid = [this](QGroupBox* box, const char* first, QLineEdit* e1, QComboBox* u1,
+                     const char* second, QLineEdit* e2, QComboBox* u2, QCheckBox* check) {
+    auto* g = new QGridLayout(box);
+    auto* l1 = new QLabel(L(first));
+    auto* l2 = new QLabel(L(second));
+    l1->setBuddy(e1), l2->setBuddy(e2);
+    g->addWidget(l1, 0, 0), g->addWidget(e1, 0, 1), g->addWidget(u1, 0, 2);
+    g->addWidget(l2, 1, 0), g->addWidget(e2, 1, 1), g->addWidget(u2, 1, 2);
+    g->addWidget(check, 2, 0, 1, 3);
+  };
+  auto* position = Named(new QGroupBox(L(" Position ")), "BoxPosition");
+  grid(position, "Top", EditTop, TopUnitBox, "Left", EditLeft, LeftUnitBox, BoxCenter);
+  auto* size = Named(new QGroupBox(L(" Scaled Print Size ")), "BoxSize");
+  grid(size, "Height", EditHeight, HeightUnitBox, "Width", EditWidth, WidthUnitBox, PrintScaleBox);
+  auto* right = new QVBoxLayout;
+  right->addWidget(position);
+  right->addWidget(size);
+  right->addStretch();
+  auto* top = new QHBoxLayout;
+  top->addWidget(PanelPreview, 0, Qt::AlignTop);
+  top->addLayout(right);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (QPushButton* b : {BtnPrint, BtnPageSetup, BtnCancel}) buttons->addWidget(b);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(top);
+  all->addLayout(buttons);
+  all->setSizeConstraint(QLayout::SetFixedSize);
+  connect(EditTop, &QLineEdit::textChanged, this, &TPrintForm::RedrawPreview);
+  connect(EditLeft, &QLineEdit::textChanged, this, &TPrintForm::RedrawPreview);
+  connect(EditWidth, &QLineEdit::textChanged, this, &TPrintForm::EditWidthChange);
+  connect(EditHeight, &QLineEdit::textChanged, this, &TPrintForm::EditHeightChange);
+  const std::tuple<QComboBox*, QLineEdit*, double*> units[] = {{TopUnitBox, EditTop, &dpmmY_},
+                                                               {LeftUnitBox, EditLeft, &dpmmX_},
+                                                               {HeightUnitBox, EditHeight, &dpmmY_},
+                                                               {WidthUnitBox, EditWidth, &dpmmX_}};
+  for (const auto& [box, edit, dpmm] : units)
+    connect(box, &QComboBox::currentIndexChanged, this,
+            [this, box = box, edit = edit, dpmm = dpmm] { UnitBoxChange(edit, box, *dpmm); });
+  connect(BoxCenter, &QCheckBox::toggled, this, &TPrintForm::BoxCenterClick);
+  connect(PrintScaleBox, &QCheckBox::toggled, this, &TPrintForm::BoxCenterClick);
+  connect(BtnPageSetup, &QPushButton::clicked, this, &TPrintForm::BtnPageSetupClick);
+  connect(BtnPrint, &QPushButton::clicked, this, [this] {
+    if (!BtnPrintClick())
+      QMessageBox::critical(this, windowTitle(), L("The printer could not begin the document."));
+  });
+  connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TPrintForm::L(const char* text) const {
+  return QString::fromStdString(main_.Localize(text));
+}

@@ -1,0 +1,322 @@
+#include "engine/animation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "engine/pipeline.h"
+#include "engine/renderer.h"
+#include "platform/atomic_file.h"
+#include "platform/bmp_sequence.h"
+#include "platform/errors.h"
+#include "platform/palette.h"
+#include "platform/picture_file.h"
+
+const char kLengthFormat[] = "AVI file length: %8.2f s";
+
+namespace {
+
+const char kUnsupported[] = "Unsupported file type";
+const char kBadFirstName[] = "First bitmap in sequence must be named like: \"NAME0000.bmp\"";
+
+// Fills each "%s", "%d" or "%8.2f" of a translated format with the next ready-made text.
+std::string FillFormat(const std::string& format, const std::vector<std::string>& values) {
+  static const char* const kSpecs[] = {"%s", "%d", "%8.2f"};
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < format.size();) {
+    bool filled = false;
+    for (const char* spec : kSpecs) {
+      const std::string s = spec;
+      if (next < values.size() && format.compare(i, s.size(), s) == 0) {
+        out += values[next++];
+        i += s.size();
+        filled = true;
+        break;
+      }
+    }
+    if (!filled) out += format[i++];
+  }
+  return out;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+TAnimInput OpenAviInput(TEngine& engine, TVideoPort& video, const std::string& fileName) {
+  if (!video.OpenInput(fileName)) {
+    // The reader's own reason when it gives one, without the file name it starts with.
+    std::string why = video.InputError();
+    if (why.rfind(fileName + ": ", 0) == 0) why.erase(0, fileName.size() + 2);
+    if (!FileExists(fileName)) why = "file not found";
+    if (why.empty()) why = "cannot be read as an AVI video";
+    throw TFileError(fileName, why);
+  }
+  TAnimInput input{TAnimInputKind::Avi, fileName, {}, static_cast<int>(video.InputLength())};
+  // The first frame is the stream's start, which need not be frame 0.
+  TDIB first;
+  const bool read = video.ReadFrame(video.InputStart(), first);
+  video.CloseInput();
+  if (input.FrameCount > 0 && (!read || first.Empty()))
+    throw TFileError(fileName, "cannot read its first frame");
+  if (read && !first.Empty()) engine.MaskImage = std::move(first);
+  return input;
+}
+
+TAnimInput OpenSequenceInput(TEngine& engine, const std::string& fileName) {
+  TAnimInput input{TAnimInputKind::BmpSequence, fileName, {}, 0};
+  if (!SequencePrefix(fileName, input.Prefix)) throw TFileError(fileName, kBadFirstName);
+  if (!FileExists(fileName)) throw TFileError(fileName, "file not found");
+  input.FrameCount = CountSequence(input.Prefix);
+  TDIB first;
+  LoadMaskImage(first, fileName);
+  engine.MaskImage = std::move(first);
+  return input;
+}
+
+}  // namespace
+
+TAnimInputKind AnimInputKindOf(const std::string& fileName) {
+  const std::string ext = LowerExtension(fileName);
+  if (ext == ".avi") return TAnimInputKind::Avi;
+  if (ext == ".bmp") return TAnimInputKind::BmpSequence;
+  return TAnimInputKind::None;
+}
+
+TAnimInput OpenAnimationInput(TEngine& engine, TVideoPort& video, const std::string& fileName) {
+  switch (AnimInputKindOf(fileName)) {
+    case TAnimInputKind::Avi:
+      return OpenAviInput(engine, video, fileName);
+    case TAnimInputKind::BmpSequence:
+      return OpenSequenceInput(engine, fileName);
+    default:
+      throw TFileError(fileName, kUnsupported);
+  }
+}
+
+const char* InputInfoFormat(TAnimInputKind kind) {
+  return kind == TAnimInputKind::Avi ? "AVI file '%s',%s%d x %d, %d frames"
+                                     : "Bitmap file '%s',%s%d x %d, %d frames";
+}
+
+std::string InputInfoText(const std::string& format, const TAnimInput& input, const TDIB& mask) {
+  return FillFormat(format, {BaseName(input.FileName), "\n", std::to_string(mask.Width()),
+                             std::to_string(mask.Height()), std::to_string(input.FrameCount)});
+}
+
+std::string LengthText(const std::string& format, int frames, int framesPerSecond) {
+  char seconds[64];
+  const double value = framesPerSecond > 0 ? static_cast<double>(frames) / framesPerSecond : 0.0;
+  std::snprintf(seconds, sizeof seconds, "%8.2f", value);
+  return FillFormat(format, {seconds});
+}
+
+TFitRect PreviewPlacement(int W, int H, int w, int h) {
+  if (W <= 0 || H <= 0 || w <= 0 || h <= 0) return {};
+  int x = 0, y = 0;
+  const double spare = static_cast<double>(W) / H > static_cast<double>(w) / h
+                           ? (W - static_cast<double>(H) * w / h) * 0.5
+                           : (H - static_cast<double>(W) * h / w) * 0.5;
+  const int half = static_cast<int>(std::nearbyint(spare));  // ties to even by default
+  if (static_cast<double>(W) / H > static_cast<double>(w) / h)
+    x = half;
+  else
+    y = half;
+  return {x, y, W - 2 * x, H - 2 * y};
+}
+
+void RenderCurrentFrame(TEngine& engine, const TBlender* blender) {
+  const TStereoParams& p = engine.Params;
+  if (!p.Randm && !FileExists(p.FonFileName))
+    throw TFileError(p.FonFileName.empty() ? std::string("texture") : p.FonFileName,
+                     "file not found");
+  TRenderHost& host = engine.host();
+  ReloadPix(engine, false);
+  if (blender) {
+    host.SetStatusText(0, host.Localize("Applying blending..."));
+    blender->Blend(engine.OutputImage, engine.OutputImage);
+    host.SetStatusText(0, "");
+  }
+  host.SetStatusText(0, host.Localize("Drawing..."));
+  host.ShowPreview();
+  host.SetStatusText(0, "");
+}
+
+const char* AnimResultText(TAnimResult result) {
+  switch (result) {
+    case TAnimResult::Done:
+      return "AVI file was rendered successfully.";
+    case TAnimResult::Cancelled:
+      return "Rendering was canceled by user.";
+    case TAnimResult::WriteFailed:
+      return "Error writing rendered frame, possibly hard drive is full.";
+    case TAnimResult::InputFailed:
+      return "Error opening input AVI.";
+    case TAnimResult::NoInput:
+      return "Input AVI was not initialized properly.";
+  }
+  return "";
+}
+
+namespace {
+
+// One run's files and what it has written; the files are closed on every way out.
+class TRunState {
+ public:
+  TRunState(TEngine& engine, TVideoPort& video, const TAnimRun& run)
+      : engine(engine), video(video), run(run) {}
+  ~TRunState() {
+    if (inputOpen) video.CloseInput();
+    if (outputOpen) video.CloseOutput();
+  }
+  TRunState(const TRunState&) = delete;
+  TRunState& operator=(const TRunState&) = delete;
+
+  TEngine& engine;
+  TVideoPort& video;
+  const TAnimRun& run;
+  TAnimOutcome outcome;
+  bool inputOpen = false;
+  bool outputOpen = false;
+  int width = 0, height = 0, bitCount = 0;
+  TColorTable streamTable{};  // an 8-bit stream's palette, fixed when the file is opened
+  TDIB remapped;
+};
+
+bool OpenOutputWith(TRunState& s, const TDIB& picture) {
+  s.video.SetFrameRate(static_cast<std::uint16_t>(std::clamp(s.run.FrameRate, 1, 65535)));
+  if (!s.video.OpenOutput(&picture, s.run.OutputFile)) {
+    s.outcome.Reason = s.video.ErrorText();
+    return false;
+  }
+  s.outputOpen = true;
+  s.width = picture.Width(), s.height = picture.Height(), s.bitCount = picture.BitCount();
+  s.streamTable = picture.ColorTable();
+  return true;
+}
+
+// An 8-bit stereogram whose palette is not the stream's (random dots without a gradient draw a
+// new one each frame) is moved to the nearest entries of the stream's palette, so that its
+// colours stay right in the file.
+const TDIB& InStreamPalette(TRunState& s, const TDIB& out) {
+  if (s.bitCount != 8 || out.ColorTable() == s.streamTable) return out;
+  std::uint8_t map[256];
+  for (int e = 0; e < 256; ++e) {
+    const TRGBQuad& q = out.ColorTable()[e];
+    map[e] = static_cast<std::uint8_t>(
+        NearestPaletteIndex(s.streamTable, q.rgbRed, q.rgbGreen, q.rgbBlue));
+  }
+  if (s.remapped.Width() != out.Width() || s.remapped.Height() != out.Height()) {
+    s.remapped.SetColorTable(s.streamTable);
+    s.remapped.SetSize(out.Width(), out.Height(), 8);
+  }
+  for (int y = 0; y < out.Height(); ++y) {
+    const std::uint8_t* src = out.ScanLine(y);
+    std::uint8_t* dst = s.remapped.ScanLine(y);
+    for (int x = 0; x < out.Width(); ++x) dst[x] = map[src[x]];
+  }
+  return s.remapped;
+}
+
+// Writes OutputImage at `position`; the writer takes exactly the byte size of the picture it was
+// opened with, so a stereogram of another size or depth is refused instead of read past its end.
+bool WriteStereogram(TRunState& s, int position) {
+  const TDIB& out = s.engine.OutputImage;
+  if (!s.outputOpen && !OpenOutputWith(s, out)) return false;
+  if (out.Width() != s.width || out.Height() != s.height || out.BitCount() != s.bitCount) {
+    s.outcome.Reason = "the stereogram changed its size";
+    return false;
+  }
+  if (!s.video.WriteFrame(InStreamPalette(s, out).Bits(), position)) {
+    s.outcome.Reason = s.video.ErrorText();
+    return false;
+  }
+  ++s.outcome.FramesWritten;
+  return true;
+}
+
+// The steps after a frame reached MaskImage: preview, render, progress, write.
+bool RenderAndWrite(TRunState& s, int done, int count, int position) {
+  TRenderHost& host = s.engine.host();
+  if (s.run.Host) s.run.Host->FrameLoaded();
+  host.ProcessMessages();
+  RenderCurrentFrame(s.engine, s.run.Blender);
+  host.ProcessMessages();
+  if (s.run.Host) s.run.Host->SetRunProgress(done, count);
+  const bool written = WriteStereogram(s, position);
+  host.ProcessMessages();
+  return written;
+}
+
+// After a cancel or a failed frame.
+TAnimResult Stop(TRunState& s, bool lastWritten) {
+  s.engine.CancelRequested = false;
+  return lastWritten ? TAnimResult::Cancelled : TAnimResult::WriteFailed;
+}
+
+TAnimResult RunAvi(TRunState& s, const TAnimInput& input) {
+  if (!s.video.OpenInput(input.FileName)) return TAnimResult::InputFailed;
+  s.inputOpen = true;
+  const std::int64_t start = s.video.InputStart();
+  for (int n = 0; n < input.FrameCount; ++n) {
+    bool good = false;
+    if (s.video.ReadFrame(start + n, s.engine.MaskImage)) {
+      good = RenderAndWrite(s, n, input.FrameCount, n);
+    } else {
+      s.outcome.ReadFailed = true;
+    }
+    if (!good) s.outcome.FailedFrame = n;
+    if (s.engine.CancelRequested || !good) return Stop(s, good);
+  }
+  return TAnimResult::Done;
+}
+
+TAnimResult RunSequence(TRunState& s, const TAnimInput& input) {
+  for (int n = 0;; ++n) {
+    const std::string name = SequenceFileName(input.Prefix, n);
+    if (!FileExists(name)) return TAnimResult::Done;
+    s.engine.Params.MaskFileName = name;
+    LoadMaskImage(s.engine.MaskImage, name);
+    const bool good = RenderAndWrite(s, n, input.FrameCount, n);
+    if (!good) s.outcome.FailedFrame = n;
+    if (s.engine.CancelRequested || !good) return Stop(s, good);
+  }
+}
+
+TAnimResult RunInput(TRunState& s, const TAnimInput& input) {
+  switch (input.Kind) {
+    case TAnimInputKind::Avi:
+      return RunAvi(s, input);
+    case TAnimInputKind::BmpSequence:
+      return RunSequence(s, input);
+    default:
+      return TAnimResult::NoInput;
+  }
+}
+
+}  // namespace
+
+TAnimOutcome RenderAnimation(TEngine& engine, TVideoPort& video, const TAnimInput& input,
+                             const TAnimRun& run) {
+  TRunState s(engine, video, run);
+  TAnimResult result = RunInput(s, input);
+  if (result == TAnimResult::Done && !s.outputOpen) {
+    // No frame: still an (empty) file of the stereogram's size, as asked for.
+    const TStereoParams& p = engine.Params;
+    engine.OutputImage.SetSize(p.PWidth, p.PHeight, RenderBitCount(p));
+    if (!OpenOutputWith(s, engine.OutputImage)) result = TAnimResult::WriteFailed;
+  }
+  if (s.inputOpen) s.video.CloseInput();
+  s.inputOpen = false;
+  // The end of the file is written at the close; a full disk may show only there.
+  if (s.outputOpen && !s.video.CloseOutput() && result == TAnimResult::Done) {
+    result = TAnimResult::WriteFailed;
+    s.outcome.Reason = s.video.ErrorText();
+  }
+  s.outputOpen = false;
+  s.outcome.Result = result;
+  return s.outcome;
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The animation renderer: an animated depth mask (an AVI file or a numbered BMP sequence) becomes
+// an AVI file with one stereogram per frame. Window-free: the import dialog and dotweave-cli both
+// drive it and only show what it reports. Each frame goes through ReloadPix without reloading the
+// mask file, then through the blender when one is given.
+//
+// Errors: a file that cannot be read (an input of another type, a sequence name without "0000.",
+// an AVI or a frame that cannot be read, a missing texture) throws TFileError naming the file and
+// the reason; the run then closes its input and output before the error leaves it.
+#include <cstdint>
+#include <string>
+
+#include "engine/blender.h"
+#include "engine/engine.h"
+#include "engine/fit_mask.h"
+
+// What the renderer needs of the AVI reader and writer. TVideoWriter has these operations under
+// these names; TVideoPortOf<TVideoWriter> hands it over without the engine knowing it.
+class TVideoPort {
+ public:
+  virtual ~TVideoPort() = default;
+  virtual bool OpenOutput(const TDIB* picture, const std::string& fileName) = 0;
+  virtual bool SetFrameRate(std::uint16_t framesPerSecond) = 0;
+  virtual bool WriteFrame(const void* bits, int index) = 0;
+  virtual bool CloseOutput() = 0;
+  virtual std::string ErrorText() const = 0;  // why the last write failed; may be empty
+  virtual bool OpenInput(const std::string& fileName) = 0;
+  virtual std::string InputError() const = 0;  // "file: reason" of a failed OpenInput
+  virtual std::int64_t InputStart() const = 0;
+  virtual std::int64_t InputLength() const = 0;
+  virtual bool ReadFrame(std::int64_t index, TDIB& target) = 0;
+  virtual bool CloseInput() = 0;
+};
+
+template <class TWriter>
+class TVideoPortOf : public TVideoPort {
+ public:
+  explicit TVideoPortOf(TWriter& writer) : w_(writer) {}
+  bool OpenOutput(const TDIB* picture, const std::string& name) override {
+    return w_.OpenOutput(picture, name);
+  }
+  bool SetFrameRate(std::uint16_t fps) override { return w_.SetFrameRate(fps); }
+  bool WriteFrame(const void* bits, int index) override { return w_.WriteFrame(bits, index); }
+  bool CloseOutput() override { return w_.CloseOutput(); }
+  std::string ErrorText() const override {
+    std::string text;
+    w_.ErrorText(text);
+    return text;
+  }
+  bool OpenInput(const std::string& name) override { return w_.OpenInput(name); }
+  std::string InputError() const override { return w_.InputError(); }
+  std::int64_t InputStart() const override { return w_.InputStart(); }
+  std::int64_t InputLength() const override { return w_.InputLength(); }
+  bool ReadFrame(std::int64_t index, TDIB& target) override { return w_.ReadFrame(index, target); }
+  bool CloseInput() override { return w_.CloseInput(); }
+
+ private:
+  TWriter& w_;
+};
+
+enum class TAnimInputKind { None, Avi, BmpSequence };
+
+// A loaded input. FileName is the AVI file or the first file of the sequence.
+struct TAnimInput {
+  TAnimInputKind Kind = TAnimInputKind::None;
+  std::string FileName;
+  std::string Prefix;  // of a sequence
+  int FrameCount = 0;
+};
+
+// By the lower-cased extension: ".avi", ".bmp", anything else None.
+TAnimInputKind AnimInputKindOf(const std::string& fileName);
+
+// Loads an input: counts the frames and puts the first one into MaskImage. Throws TFileError
+// ("Unsupported file type", the naming rule of sequences, an AVI or first frame that cannot be
+// read); MaskImage is then as it was.
+TAnimInput OpenAnimationInput(TEngine& engine, TVideoPort& video, const std::string& fileName);
+
+// The information text of a loaded input ("AVI file '%s',%s%d x %d, %d frames" or its bitmap
+// form) from the translated format, with MaskImage's size.
+std::string InputInfoText(const std::string& format, const TAnimInput& input, const TDIB& mask);
+const char* InputInfoFormat(TAnimInputKind kind);
+
+// "AVI file length: %8.2f s" of `frames` at `framesPerSecond`, from the translated format.
+std::string LengthText(const std::string& format, int frames, int framesPerSecond);
+extern const char kLengthFormat[];
+
+// Where a w x h mask lands in a W x H preview: as large as fits with its aspect kept, centred
+// (the spare width or height halved and rounded, halves to even). Empty for an empty picture.
+TFitRect PreviewPlacement(int W, int H, int w, int h);
+
+// One stereogram from MaskImage: ReloadPix(false), the blender when given (in place, with the
+// status text "Applying blending..."), then the host's ShowPreview. Throws TFileError when the
+// texture file of texture mode is missing, since ReloadPix would then leave the last picture.
+void RenderCurrentFrame(TEngine& engine, const TBlender* blender);
+
+// The side of a run that shows it.
+class TAnimRunHost {
+ public:
+  virtual ~TAnimRunHost() = default;
+  virtual void SetRunProgress(int position, int maximum) = 0;
+  virtual void FrameLoaded() {}  // MaskImage holds the next input frame (the dialog's preview)
+};
+
+enum class TAnimResult {
+  Done,         // every frame written
+  Cancelled,    // CancelRequested after a written frame
+  WriteFailed,  // a frame could not be written, or not read from the input AVI
+  InputFailed,  // the input AVI could not be opened
+  NoInput,      // nothing was loaded
+};
+// The status text of a result, in English (the caller translates it).
+const char* AnimResultText(TAnimResult result);
+
+struct TAnimRun {
+  std::string OutputFile;
+  int FrameRate = 25;
+  const TBlender* Blender = nullptr;  // null: no blending
+  TAnimRunHost* Host = nullptr;       // null: nothing shown
+};
+
+struct TAnimOutcome {
+  TAnimResult Result = TAnimResult::Done;
+  int FramesWritten = 0;
+  int FailedFrame = -1;  // the input frame of a failed read or write
+  bool ReadFailed = false;
+  std::string Reason;  // the writer's text of a failed write
+};
+
+// Renders every frame of `input` into the AVI file `run.OutputFile`. The output is opened with
+// the first rendered frame, so that an 8-bit stream's palette is the stereograms' own; every
+// frame is then checked to have that size and depth. A sequence's frames become the current
+// mask file (Params.MaskFileName) as they are read. CancelRequested is cleared when the run stops.
+TAnimOutcome RenderAnimation(TEngine& engine, TVideoPort& video, const TAnimInput& input,
+                             const TAnimRun& run);

@@ -1,0 +1,30 @@
+#include "platform/bmp_sequence.h"
+
+#include <cstdio>
+
+#include "platform/atomic_file.h"
+
+namespace {
+const char kFirstMark[] = "0000.";
+}
+
+std::string SequenceFileName(const std::string& prefix, int number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", number);
+  return prefix + digits + ".bmp";
+}
+
+bool SequencePrefix(const std::string& firstFile, std::string& prefix) {
+  const std::size_t slash = firstFile.find_last_of('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t mark = firstFile.rfind(kFirstMark);
+  if (mark == std::string::npos || mark < nameStart) return false;
+  prefix = firstFile.substr(0, mark);
+  return true;
+}
+
+int CountSequence(const std::string& prefix) {
+  int count = 1;
+  while (count < 0x7FFFFFFF && FileExists(SequenceFileName(prefix, count))) ++count;
+  return count;
+}

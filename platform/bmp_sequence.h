@@ -1,0 +1,15 @@
+#pragma once
+// Numbered BMP sequences, as Maskwright writes them and Dotweave reads them: a prefix, the frame
+// number padded with zeros to at least four digits, ".bmp"; numbered from 0, and the first
+// missing number ends the sequence.
+#include <string>
+
+// prefix + the number padded with zeros to at least four digits + ".bmp" (10000 stays 10000).
+std::string SequenceFileName(const std::string& prefix, int number);
+
+// The prefix of the sequence whose first file is `firstFile`: the path up to the last "0000." in
+// it. False when the file's own name (without its folder) holds no "0000.".
+bool SequencePrefix(const std::string& firstFile, std::string& prefix);
+
+// The number of frames from 0 upward before the first missing file; frame 0 is taken as present.
+int CountSequence(const std::string& prefix);

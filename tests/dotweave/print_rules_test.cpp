@@ -1,0 +1,66 @@
+#include "dotweave/core/print_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PrintRules, UnitsConvertBothWaysAtAKnownDotsPerMillimetre) {
+  struct Case {
+    int unit;
+    const char* text;
+  } cases[] = {{kMillimetres, "200.000"}, {kCentimetres, "20.000"}, {kInches, "7.874"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DotsToText(4600, c.unit, 23), c.text);
+    EXPECT_EQ(TextToDots(c.text, c.unit, 23), 4600) << c.text;
+  }
+  EXPECT_EQ(TextToDots("", kInches, 23), 0);
+  EXPECT_EQ(TextToDots(".", kMillimetres, 23), 0);
+  EXPECT_EQ(TextToDots("0.5", 7, 3), 2);  // any other index is millimetres; 1.5 rounds to even
+  EXPECT_EQ(DotsToText(-46, kMillimetres, 23), "-2.000");
+}
+
+TEST(PrintRules, FittingAndCentringOnThePage) {
+  const int pw = 4800, ph = 6800;
+  const TPrintRect stored{50, 60, 640, 480};
+  EXPECT_EQ(ApplyPrintChecks(stored, false, false, 640, 480, pw, ph), stored);
+  EXPECT_EQ(ApplyPrintChecks(stored, true, false, 640, 480, pw, ph),
+            (TPrintRect{0, 60, 4800, 4800 * 480 / 640}));
+  // A tall picture fills the height.
+  EXPECT_EQ(ApplyPrintChecks(stored, true, false, 100, 400, pw, ph),
+            (TPrintRect{50, 0, 1700, 6800}));
+  EXPECT_EQ(ApplyPrintChecks(stored, false, true, 640, 480, pw, ph),
+            (TPrintRect{(pw - 640) / 2, (ph - 480) / 2, 640, 480}));
+  // Larger than the page: negative margins, centred across it.
+  EXPECT_EQ(ApplyPrintChecks({0, 0, 5001, 7001}, false, true, 5001, 7001, pw, ph),
+            (TPrintRect{-100, -100, 5001, 7001}));
+}
+
+TEST(PrintRules, AspectAndPreviewUseWholeNumbers) {
+  EXPECT_EQ(HeightForWidth(1000, 640, 480), 750);
+  EXPECT_EQ(WidthForHeight(100, 640, 479), 133);
+  EXPECT_EQ(HeightForWidth(100, 0, 480), 0);
+  const TPrintPreview p = PrintPreview({480, 680, 2400, 1800}, 4800, 6800, 200, 200);
+  EXPECT_EQ(p.pageHeight, 200);
+  EXPECT_EQ(p.pageWidth, 4800 * 200 / 6800);
+  EXPECT_EQ(p.picture, (TPrintRect{141 * 480 / 4800, 20, 141 * 2400 / 4800, 200 * 1800 / 6800}));
+}
+
+TEST(PrintRules, SettingsDefaultToThePictureAndKeepTheirValues) {
+  TIniFile ini = TIniFile::FromText("");
+  const TPrintSettings first = LoadPrintSettings(ini, 640, 480);
+  EXPECT_FALSE(first.CenterPicture);
+  EXPECT_FALSE(first.ScalePicture);
+  EXPECT_EQ(first.WidthUnit, kInches);
+  EXPECT_EQ(
+      (TPrintRect{first.LeftMargin, first.TopMargin, first.PictureWidth, first.PictureHeight}),
+      (TPrintRect{50, 50, 640, 480}));
+  TPrintSettings s = first;
+  s.CenterPicture = true, s.TopUnit = 2, s.LeftMargin = -7, s.PictureWidth = 3000;
+  s.Orientation = 1;
+  SavePrintSettings(ini, s);
+  EXPECT_EQ(LoadPrintSettings(ini, 1, 1), s);
+  ini.WriteString(kPrintSection, "TopUnit", "9");
+  EXPECT_EQ(LoadPrintSettings(ini, 1, 1).TopUnit, 2);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPrinter>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "../shared/qt_test_app.h"
+#include "../support/temp_dir.h"
+#include "dotweave/main_form.h"
+#include "dotweave/print.h"
+
+namespace {
+
+// A picture of random-looking dots, each its own colour, so that any blur would show.
+TDIB Dots(int w, int h) {
+  TDIB d;
+  d.SetSize(w, h, 24);
+  std::uint32_t seed = 7;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < 3 * w; ++x) {
+      seed = seed * 134775813u + 1u;
+      d.ScanLine(y)[x] = static_cast<std::uint8_t>(seed >> 24);
+    }
+  return d;
+}
+
+// A PDF printer at 72 dots per inch (a dot is a point) without margins.
+class PrintFormTest : public testsupport::TTempDirTest {
+ protected:
+  void SetUp() override {
+    TTempDirTest::SetUp();
+    TestApp();
+    printer_ = std::make_unique<QPrinter>();
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(QString::fromStdString(Path("page.pdf")));
+    printer_->setResolution(72);
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+    printer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+  }
+  void TearDown() override {
+    dialog_.reset();
+    form_.reset();
+    TTempDirTest::TearDown();
+  }
+  TPrintForm& Open(const std::string& cfg = std::string()) {
+    if (!cfg.empty()) std::ofstream(Path("Dotweave.cfg")) << cfg;
+    form_ = std::make_unique<TMainForm>(QString::fromStdString(dir_.string()));
+    form_->Engine().OutputImage = Dots(72, 54);
+    dialog_ = std::make_unique<TPrintForm>(*form_, *printer_);
+    return *dialog_;
+  }
+  template <class T>
+  T* Find(const char* name) const {
+    T* found = dialog_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  void Type(const char* edit, const QString& keys) {
+    Find<QLineEdit>(edit)->clear();
+    QTest::keyClicks(Find<QLineEdit>(edit), keys);
+  }
+
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<TMainForm> form_;
+  std::unique_ptr<TPrintForm> dialog_;
+};
+
+TEST_F(PrintFormTest, FirstUseShowsThePictureSizeInInches) {
+  TPrintForm& dialog = Open();
+  EXPECT_EQ(dialog.windowTitle(), "Print");
+  EXPECT_FALSE(Find<QCheckBox>("BoxCenter")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("PrintScaleBox")->isChecked());
+  for (const char* box : {"TopUnitBox", "LeftUnitBox", "HeightUnitBox", "WidthUnitBox"}) {
+    EXPECT_EQ(Find<QComboBox>(box)->currentIndex(), 0) << box;
+    EXPECT_EQ(Find<QComboBox>(box)->itemText(2), "sm");
+  }
+  EXPECT_EQ(dialog.Geometry(), (TPrintRect{50, 50, 72, 54}));
+  EXPECT_EQ(Find<QLineEdit>("EditWidth")->text(),
+            QString("1.000").replace('.', QLocale().decimalPoint()));
+}
+
+// The stored geometry comes back exactly, margins included.
+TEST_F(PrintFormTest, StoredGeometrySurvivesTheOpening) {
+  TPrintForm& dialog = Open(
+      "[Print]\nLeftMargin=123\nTopMargin=77\nPictureWidth=1000\nPictureHeight=20\n"
+      "LeftUnit=1\nTopUnit=2\n");
+  EXPECT_EQ(dialog.Geometry(), (TPrintRect{123, 77, 1000, 20}));
+  EXPECT_EQ(Find<QComboBox>("LeftUnitBox")->currentIndex(), 1);
+}
+
+TEST_F(PrintFormTest, FitCentreAndTypedSizes) {
+  TPrintForm& dialog = Open();
+  const int pw = 595, ph = 842;  // A4 in points
+  Find<QCheckBox>("PrintScaleBox")->setChecked(true);
+  EXPECT_EQ(dialog.Geometry().width, pw);
+  EXPECT_EQ(dialog.Geometry().height, pw * 54 / 72);
+  EXPECT_FALSE(Find<QLineEdit>("EditWidth")->isEnabled());
+  EXPECT_FALSE(Find<QComboBox>("HeightUnitBox")->isEnabled());
+  Find<QCheckBox>("PrintScaleBox")->setChecked(false);
+  Find<QCheckBox>("BoxCenter")->setChecked(true);
+  const TPrintRect r = dialog.Geometry();
+  EXPECT_EQ(r.left, (pw - r.width) / 2);
+  EXPECT_EQ(r.top, (ph - r.height) / 2);
+  EXPECT_FALSE(Find<QLineEdit>("EditTop")->isEnabled());
+  // Typing a width in millimetres sets the height at once, and the centre follows.
+  Find<QComboBox>("WidthUnitBox")->setCurrentIndex(1);
+  Type("EditWidth", "100");
+  const int width = static_cast<int>(std::nearbyint(72 / 25.4 * 100));
+  EXPECT_EQ(dialog.Geometry().width, width);
+  EXPECT_EQ(dialog.Geometry().height, width * 54 / 72);
+  EXPECT_EQ(dialog.Geometry().left, (pw - width) / 2);
+}
+
+TEST_F(PrintFormTest, KeysAndUnits) {
+  TPrintForm& dialog = Open();
+  const QChar point = QLocale().decimalPoint().at(0);
+  Type("EditTop", QString("1x2") + point + "5" + point + "7");
+  EXPECT_EQ(Find<QLineEdit>("EditTop")->text(), QString("12") + point + "57");
+  // Another unit shows the same dots.
+  const int dots = dialog.Geometry().top;
+  for (int unit : {1, 2, 0}) {
+    Find<QComboBox>("TopUnitBox")->setCurrentIndex(unit);
+    EXPECT_NEAR(dialog.Geometry().top, dots, 1) << unit;
+  }
+  EXPECT_EQ(dialog.Geometry().top, dots);
+}
+
+TEST_F(PrintFormTest, SettingsAreSavedOnlyWhenPrinted) {
+  Open("[Print]\nLeftMargin=11\n");
+  Find<QCheckBox>("BoxCenter")->setChecked(true);
+  dialog_->reject();
+  dialog_.reset();
+  EXPECT_EQ(form_->Settings().ReadInteger("Print", "LeftMargin", 0), 11);
+  EXPECT_FALSE(form_->Settings().ValueExists("Print", "CenterPicture"));
+  Open();
+  Find<QComboBox>("WidthUnitBox")->setCurrentIndex(2);
+  ASSERT_TRUE(dialog_->BtnPrintClick());
+  dialog_.reset();
+  EXPECT_EQ(form_->Settings().ReadInteger("Print", "WidthUnit", 0), 2);
+  EXPECT_EQ(form_->Settings().ReadInteger("Print", "PictureWidth", 0), 72);
+  EXPECT_EQ(form_->Settings().ReadInteger("Print", "Orientation", -1), 0);
+}
+
+// The printed page: the picture at its place and size, each dot a sharp block of its colour.
+TEST_F(PrintFormTest, PdfPageHoldsEveryDotSharp) {
+  if (std::system("command -v pdftoppm pdfimages >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no pdftoppm or pdfimages (poppler-utils)";
+  TPrintForm& dialog = Open();
+  Find<QComboBox>("LeftUnitBox")->setCurrentIndex(0);
+  Type("EditLeft", "1");    // one inch: 72 dots
+  Type("EditTop", "2");     // two inches
+  Type("EditHeight", "1");  // the width follows: 96 x 72 dots, 4 dots for 3 of the picture
+  Type("EditWidth", "3");   // 216 x 162 dots: each dot of the picture 3 x 3
+  const TPrintRect r = dialog.Geometry();
+  ASSERT_EQ(r, (TPrintRect{72, 144, 216, 162}));
+  ASSERT_TRUE(dialog.BtnPrintClick());
+  const std::string png = Path("page");
+  ASSERT_EQ(
+      std::system(
+          ("pdftoppm -r 72 -png -singlefile '" + Path("page.pdf") + "' '" + png + "'").c_str()),
+      0);
+  QImage page(QString::fromStdString(png + ".png"));
+  ASSERT_EQ(page.size(), QSize(595, 842));
+  // The page as a viewer shows it: the picture in its place (the renderer converts colours
+  // through its profile by a level or two), white around it.
+  const TDIB& dots = form_->Engine().OutputImage;
+  int centresWrong = 0;
+  for (int j = 0; j < 54; ++j)
+    for (int i = 0; i < 72; ++i) {
+      const QRgb got = page.pixel(r.left + 3 * i + 1, r.top + 3 * j + 1);
+      const TColor c = dots.PixelColor(i, j);
+      if (std::abs(qRed(got) - ColorR(c)) > 4 || std::abs(qGreen(got) - ColorG(c)) > 4 ||
+          std::abs(qBlue(got) - ColorB(c)) > 4)
+        ++centresWrong;
+    }
+  EXPECT_EQ(centresWrong, 0);
+  EXPECT_EQ(page.pixel(r.left - 2, r.top + 10), qRgb(255, 255, 255));
+  EXPECT_EQ(page.pixel(r.left + r.width + 2, r.top + 10), qRgb(255, 255, 255));
+  EXPECT_EQ(page.pixel(r.left + 10, r.top + r.height + 2), qRgb(255, 255, 255));
+  // The picture the file holds: every dot repeated whole, nothing blended, nothing lost.
+  ASSERT_EQ(
+      std::system(("pdfimages -png '" + Path("page.pdf") + "' '" + Path("img") + "'").c_str()), 0);
+  const QImage held(QString::fromStdString(Path("img-000.png")));
+  ASSERT_EQ(held.size(), QSize(r.width, r.height));
+  int wrong = 0;
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) {
+      const QRgb got = held.pixel(x, y);
+      if (MakeColor(qRed(got), qGreen(got), qBlue(got)) != dots.PixelColor(x / 3, y / 3)) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
