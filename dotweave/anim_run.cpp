@@ -13,11 +13,11 @@
 
 #include "dotweave/anim.h"
 #include "dotweave/main_form.h"
-#include "shared/preview_box.h"
 #include "engine/fit_mask.h"
 #include "platform/errors.h"
-#include "shared/media_dialogs.h"
 #include "shared/compression_dialog.h"
+#include "shared/media_dialogs.h"
+#include "shared/preview_box.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ void TAnimForm::LoadButtonClick() {
   TMediaOpenDialog dialog;
   dialog.Title = L("Load input AVI file or BMP sequence");
   dialog.Filter = L(kOpenFilter);
+  dialog.AviInfo = L(kAviPreviewInfo);
   dialog.InitialDir = QString::fromStdString(settings_.OpenDir);
   dialog.Options |= TMediaFileDialog::ofOldStyleDialog;
   const bool chosen = dialog.Execute(this);
@@ -106,7 +107,8 @@ void TAnimForm::RateEditChange() {
 }
 
 void TAnimForm::CompressionButtonClick() {
-  const std::string codec = CompressionButtonSteps(writer_, &main_.Engine().OutputImage);
+  const auto localize = [this](const std::string& text) { return main_.Localize(text); };
+  const std::string codec = CompressionButtonSteps(writer_, &main_.Engine().OutputImage, localize);
   CodecLabel->setText(QString::fromStdString(codec).remove(QLatin1Char('\r')));
 }
 

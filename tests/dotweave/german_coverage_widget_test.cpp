@@ -14,6 +14,7 @@
 #include "../shared/missed_texts.h"
 #include "../support/temp_dir.h"
 #include "dialog_test_support.h"
+#include "dotweave/anim.h"
 #include "dotweave/main_form.h"
 #include "shared/compression_dialog.h"
 
@@ -63,8 +64,6 @@ class GermanCoverageTest : public testsupport::TTempDirTest {
 TEST_F(GermanCoverageTest, MainWindowAndItsMessages) {
   Render();
   VisitModal(
-      "QMessageBox", [this] { form_->findChild<QAction*>("Print1")->trigger(); }, Reject);
-  VisitModal(
       "MediaSaveDialog", [this] { form_->SaveAsClick(); }, Reject);
   VisitModal(
       "MediaOpenDialog", [this] { form_->OpenMaskClick(); }, Reject);
@@ -93,6 +92,9 @@ TEST_F(GermanCoverageTest, SettingsDialogs) {
       "BlendForm", [this] { form_->Blending1Click(); },
       [](QWidget* dialog) { Click(dialog, "CancelButton"); });
   VisitModal(
+      "PrintForm", [this] { form_->findChild<QAction*>("Print1")->trigger(); },
+      [](QWidget* dialog) { Click(dialog, "BtnCancel"); });
+  VisitModal(
       "AboutBox", [this] { form_->About1Click(); },
       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
   EXPECT_EQ(missed_.Lines(), "");
@@ -107,6 +109,29 @@ TEST_F(GermanCoverageTest, EveryWizardPage) {
           next->click();
         Click(wizard, "CancelButton");
       });
+  EXPECT_EQ(missed_.Lines(), "");
+}
+
+// The animation dialog: its file dialogs, the compression dialog, a sequence rendered into an AVI
+// file that is then read back, and a load error.
+TEST_F(GermanCoverageTest, AnimationDialog) {
+  TStereoParams& p = form_->Engine().Params;
+  p.Randm = true, p.CustomRez = true, p.PWidth = 80, p.PHeight = 80;
+  for (const char* frame : {"shot0000.bmp", "shot0001.bmp"})
+    fs::copy_file(dir_ / "sphere_ring.bmp", dir_ / frame);
+  TAnimForm dialog(*form_);
+  VisitModal(
+      "MediaOpenDialog", [&] { Click(&dialog, "LoadButton"); }, Reject);
+  dialog.LoadInput(QString::fromStdString(Path("shot0000.bmp")));
+  VisitModal(
+      "CompressionDialog", [&] { Click(&dialog, "CompressionButton"); }, Reject);
+  VisitModal(
+      "MediaSaveDialog", [&] { Click(&dialog, "RenderButton"); }, Reject);
+  dialog.RenderTo(QString::fromStdString(Path("out.avi")));
+  dialog.LoadInput(QString::fromStdString(Path("out.avi")));
+  VisitModal(
+      "QMessageBox", [&] { dialog.LoadInput(QString::fromStdString(Path("sphere_ring.bmp"))); },
+      Reject);
   EXPECT_EQ(missed_.Lines(), "");
 }
 
