@@ -19,7 +19,7 @@ const char kCredits[] =
 
 void TMainForm::ShowHelp(const std::string& topic) {
   OpenHelp(DataFolder(programDir_.toStdString(), kDotweaveFolder) + "/", Localize("deepix.chm"),
-           topic);
+           topic, [this](const std::string& text) { return Localize(text); });
 }
 
 void TMainForm::Website1Click() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebSite))); }

@@ -25,7 +25,7 @@ void TMainForm::ApplyLanguage() {
 
 void TMainForm::ShowHelp(const std::string& topic) {
   OpenHelp(DataFolder(programDir_.toStdString(), "maskwright") + "/", Localize("depthsmith.chm"),
-           topic);
+           topic, [this](const std::string& text) { return Localize(text); });
 }
 
 void TMainForm::About1Click() {

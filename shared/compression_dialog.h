@@ -2,10 +2,10 @@
 // The video compression dialog: the codecs that can take the output picture, their quality, key
 // frame interval, data rate and speed preset. It only edits a TCompressOptions record.
 #include <QDialog>
-#include <functional>
 #include <string>
 
 #include "shared/compress_options.h"
+#include "shared/localizer.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,9 +14,6 @@ class QSlider;
 class QSpinBox;
 class TDIB;
 class TVideoWriter;
-
-// The host program's translation of a text; without one the dialog stays English.
-using TLocalizeText = std::function<std::string(const std::string&)>;
 
 class TCompressionDialog : public QDialog {
   Q_OBJECT

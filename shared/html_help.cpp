@@ -28,8 +28,13 @@ QUrl PageUrl(const std::string& page) {
 
 QString Escaped(const std::string& text) { return QString::fromStdString(text).toHtmlEscaped(); }
 
-QString MessagePage(const QString& message) {
-  return QStringLiteral("<html><body><h2>Help</h2><p>%1</p></body></html>").arg(message);
+QString Translated(const TLocalizeText& localize, const char* text) {
+  return QString::fromStdString(localize ? localize(text) : std::string(text));
+}
+
+QString MessagePage(const TLocalizeText& localize, const QString& message) {
+  return QStringLiteral("<html><body><h2>%1</h2><p>%2</p></body></html>")
+      .arg(Translated(localize, "Help"), message);
 }
 
 }  // namespace
@@ -48,8 +53,8 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
   if (type != QTextDocument::HtmlResource)
     return data ? QByteArray::fromStdString(*data) : QVariant();
   if (!data)
-    return MessagePage(QStringLiteral("The topic %1 is not in this help file.")
-                           .arg(Escaped(page.substr(page.starts_with("/") ? 1 : 0))));
+    return MessagePage(localize_, Translated(localize_, "The topic %1 is not in this help file.")
+                                      .arg(Escaped(page.substr(page.starts_with("/") ? 1 : 0))));
   return QString::fromUtf8(data->data(), static_cast<qsizetype>(data->size()));
 }
 
@@ -99,12 +104,24 @@ void THelpWindow::ShowAddress(const std::string& address) {
   if (parts.File != filePath_ || !file_ || !file_->IsOpen()) OpenFile(parts.File);
   if (!file_->IsOpen()) {
     browser_->setHtml(
-        MessagePage(QStringLiteral("The help file %1 cannot be opened.").arg(Escaped(parts.File))));
-    setWindowTitle(QStringLiteral("Help"));
+        MessagePage(localize_, L("The help file %1 cannot be opened.").arg(Escaped(parts.File))));
+    setWindowTitle(L("Help"));
     return;
   }
   const std::string start = file_->DefaultTopic().empty() ? "index.htm" : file_->DefaultTopic();
   browser_->setSource(PageUrl(parts.Topic.empty() ? start : parts.Topic));
+}
+
+QString THelpWindow::L(const char* text) const { return Translated(localize_, text); }
+
+void THelpWindow::SetLocalize(TLocalizeText localize) {
+  localize_ = std::move(localize);
+  browser_->SetLocalize(localize_);
+  contents_->setHeaderLabel(L("Contents"));
+  for (const auto& [name, text] :
+       {std::pair{"HelpBack", "Back"}, std::pair{"HelpForward", "Forward"},
+        std::pair{"HelpHome", "Home"}})
+    if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) action->setText(L(text));
 }
 
 QString THelpWindow::Page() const {
@@ -156,8 +173,10 @@ void THelpWindow::ContentsClicked(QTreeWidgetItem* item) {
 
 THelpWindow* HelpWindow() { return Instance(); }
 
-void OpenHelp(const std::string& folder, const std::string& fileName, const std::string& topic) {
+void OpenHelp(const std::string& folder, const std::string& fileName, const std::string& topic,
+              const TLocalizeText& localize) {
   if (!Instance()) Instance() = new THelpWindow;
+  Instance()->SetLocalize(localize);
   Instance()->ShowAddress(HelpAddress(folder, fileName, topic));
   Instance()->show();
   Instance()->raise();

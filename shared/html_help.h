@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shared/chm_file.h"
+#include "shared/localizer.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -24,10 +25,12 @@ class THelpBrowser : public QTextBrowser {
  public:
   explicit THelpBrowser(QWidget* parent = nullptr);
   void SetFile(std::shared_ptr<const TChmFile> file) { file_ = std::move(file); }
+  void SetLocalize(TLocalizeText localize) { localize_ = std::move(localize); }
   QVariant loadResource(int type, const QUrl& name) override;
 
  private:
   std::shared_ptr<const TChmFile> file_;
+  TLocalizeText localize_;
 };
 
 class THelpWindow : public QWidget {
@@ -38,6 +41,8 @@ class THelpWindow : public QWidget {
 
   // Opens the address's file (when it is not open yet) and shows its topic, or the start page.
   void ShowAddress(const std::string& address);
+  // The window's own texts in the program's language; set at each opening, as dialogs do.
+  void SetLocalize(TLocalizeText localize);
   const std::string& Address() const { return address_; }
   // The page shown, as a path in the file ("how_to_use.htm").
   QString Page() const;
@@ -49,6 +54,9 @@ class THelpWindow : public QWidget {
   void ContentsClicked(QTreeWidgetItem* item);
   void PageChanged();
 
+  QString L(const char* text) const;
+
+  TLocalizeText localize_;
   std::string address_;
   std::string filePath_;
   std::shared_ptr<const TChmFile> file_;
@@ -58,6 +66,7 @@ class THelpWindow : public QWidget {
 
 // The program's help window, made on first use; null before.
 THelpWindow* HelpWindow();
-// Shows `topic` (none: the start page) of the help file `fileName` in `folder` (with its "/").
-void OpenHelp(const std::string& folder, const std::string& fileName,
-              const std::string& topic = "");
+// Shows `topic` (none: the start page) of the help file `fileName` in `folder` (with its "/"), the
+// window's own texts translated by `localize`.
+void OpenHelp(const std::string& folder, const std::string& fileName, const std::string& topic = "",
+              const TLocalizeText& localize = {});

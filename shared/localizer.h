@@ -7,12 +7,17 @@
 // translations. Encoding: a line break is written "$$" and an equals sign "##", in keys and values
 // alike. Nothing fails: a missing file, section or key gives the English text back. Blanks around
 // a text are kept as they are and only the text between them is looked up.
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/ini_file.h"
+
+// A program's translation of a text, as the windows shared by both programs take it; an empty one
+// leaves the text English.
+using TLocalizeText = std::function<std::string(const std::string&)>;
 
 inline constexpr char kDotweaveLanguageSuffix[] = ".dpix.lang";
 inline constexpr char kMaskwrightLanguageSuffix[] = ".dsmth.lang";

@@ -17,6 +17,7 @@
 #include "dotweave/anim.h"
 #include "dotweave/main_form.h"
 #include "shared/compression_dialog.h"
+#include "shared/html_help.h"
 
 namespace {
 
@@ -97,6 +98,10 @@ TEST_F(GermanCoverageTest, SettingsDialogs) {
   VisitModal(
       "AboutBox", [this] { form_->About1Click(); },
       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  form_->findChild<QAction*>("FormHelp")->trigger();  // no help file here: the window says so
+  ASSERT_NE(HelpWindow(), nullptr);
+  EXPECT_EQ(HelpWindow()->windowTitle(), "Hilfe");
+  HelpWindow()->close();
   EXPECT_EQ(missed_.Lines(), "");
 }
 

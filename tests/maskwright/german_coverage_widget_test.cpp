@@ -15,6 +15,7 @@
 #include "../shared/missed_texts.h"
 #include "main_form_fixture.h"
 #include "maskwright/seqns.h"
+#include "shared/html_help.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ TEST_F(GermanCoverageTest, OptionsAndAboutBox) {
   VisitModal(
       "AboutBox", [this] { Find<QAction>("About1")->trigger(); },
       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  Find<QAction>("FormHelp")->trigger();  // no help file here: the window says so
+  ASSERT_NE(HelpWindow(), nullptr);
+  HelpWindow()->close();
   EXPECT_EQ(missed_.Lines(), "");
 }
 
