@@ -136,7 +136,6 @@ class TMainForm : public QMainWindow, public TRenderHost {
   struct TDialogHost DialogHost();
   bool RunReloadPix(bool reloadMask);
   void ShowOutputState();
-  void NotAvailable(const QString& command);
   void EnterFullScreen(bool directX);
   void LeaveFullScreen();
   void SetPreviewBackground(const QColor& color);

@@ -282,11 +282,6 @@ void TMainForm::Print1Click() {
   activateWindow();
 }
 
-void TMainForm::NotAvailable(const QString& command) {
-  QMessageBox::information(this, windowTitle(),
-                           command + QStringLiteral(": ") + L("not available in this version."));
-}
-
 // ---- Save ----
 
 void TMainForm::SaveAsClick() {
