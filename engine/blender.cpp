@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "engine/render_error.h"
 #include "platform/ini_file.h"
 #include "platform/ini_keys.h"
 #include "platform/palette.h"
+#include "platform/parallel_rows.h"
 
 namespace {
 
@@ -139,20 +141,30 @@ void TBlender::Blend(const TDIB& source, TDIB& destination) const {
   const TGeometry g = GeometryOf(*this, w, h);
   // In-place blending reads the table before any pixel is written; copy it for safety.
   const TColorTable table = source.ColorTable();
-  TNearestPalette* nearest = destination.BitCount() == 8 ? &destination.Nearest() : nullptr;
+  const bool indexed = destination.BitCount() == 8;
   const TWeightTable weightOf(*this, g);
-  std::vector<int> weights(static_cast<std::size_t>(std::max(w, 0)));
-  for (int y = 0; y < h; ++y) {
-    RowWeights(*this, g, weightOf, y, weights);
-    if (nearest)
-      MixRow8(source.ScanLine(y), table, destination.ScanLine(y), *nearest, weights, bgr);
-    else
-      MixRow24(source.ScanLine(y), destination.ScanLine(y), weights, bgr);
-    if (report) {
-      ProgressBar->SetProgress(y * 100 / h);
-      ProgressBar->ProcessMessages();
-    }
-  }
+  // Rows over every core; each thread has its own weights and nearest-entry cache. The calling
+  // thread reports the finished rows and runs the messages.
+  if (report) ProgressBar->SetProgress(0);
+  ShareRows(
+      h, RowThreads(static_cast<std::size_t>(std::max(w, 0)) * h * 8),
+      [&](bool) {
+        return [&, weights = std::vector<int>(static_cast<std::size_t>(std::max(w, 0))),
+                nearest = indexed ? std::make_optional<TNearestPalette>(destination.ColorTable())
+                                  : std::nullopt](int y) mutable {
+          RowWeights(*this, g, weightOf, y, weights);
+          if (nearest)
+            MixRow8(source.ScanLine(y), table, destination.ScanLine(y), *nearest, weights, bgr);
+          else
+            MixRow24(source.ScanLine(y), destination.ScanLine(y), weights, bgr);
+        };
+      },
+      [&](int finished) {
+        if (!report) return true;
+        if (finished < h) ProgressBar->SetProgress(finished * 100 / h);
+        ProgressBar->ProcessMessages();
+        return true;
+      });
   if (report) ProgressBar->SetProgress(0);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "platform/parallel_rows.h"
 
 namespace {
 
@@ -48,11 +49,12 @@ int SourceRow(const TStretchPlan& p, int i, int sh) {
 
 void Copy8To8(const TDIB& s, TDIB& d, const TStretchPlan& p) {
   const int n = p.x1 - p.x0 + 1;
-  for (int i = p.y0; i <= p.y1; ++i) {
+  ForEachRow(p.y1 - p.y0 + 1, n, [&](int r) {
+    const int i = p.y0 + r;
     const std::uint8_t* src = s.ScanLine(SourceRow(p, i, s.Height()));
     std::uint8_t* dst = d.ScanLine(i) + p.x0;
     for (int k = 0; k < n; ++k) dst[k] = src[p.columns[k]];
-  }
+  });
 }
 
 void Copy8To24(const TDIB& s, TDIB& d, const TStretchPlan& p) {
@@ -64,41 +66,46 @@ void Copy8To24(const TDIB& s, TDIB& d, const TStretchPlan& p) {
     bgr[e][2] = q.rgbRed;
   }
   const int n = p.x1 - p.x0 + 1;
-  for (int i = p.y0; i <= p.y1; ++i) {
+  ForEachRow(p.y1 - p.y0 + 1, 3 * n, [&](int r) {
+    const int i = p.y0 + r;
     const std::uint8_t* src = s.ScanLine(SourceRow(p, i, s.Height()));
     std::uint8_t* dst = d.ScanLine(i) + 3 * p.x0;
     for (int k = 0; k < n; ++k) std::memcpy(dst + 3 * k, bgr[src[p.columns[k]]], 3);
-  }
+  });
 }
 
 void Copy24To24(const TDIB& s, TDIB& d, const TStretchPlan& p) {
   const int n = p.x1 - p.x0 + 1;
-  for (int i = p.y0; i <= p.y1; ++i) {
+  ForEachRow(p.y1 - p.y0 + 1, 3 * n, [&](int r) {
+    const int i = p.y0 + r;
     const std::uint8_t* src = s.ScanLine(SourceRow(p, i, s.Height()));
     std::uint8_t* dst = d.ScanLine(i) + 3 * p.x0;
     for (int k = 0; k < n; ++k) std::memcpy(dst + 3 * k, src + p.columns[k], 3);
-  }
+  });
 }
 
+// Each band of rows has its own nearest-entry cache.
 void Copy24To8(const TDIB& s, TDIB& d, const TStretchPlan& p) {
-  TNearestPalette& nearest = d.Nearest();
   const int n = p.x1 - p.x0 + 1;
-  // Masks and textures run in long stretches of one colour: skip the cache for repeats.
-  std::uint32_t last = 0xFFFFFFFFu;
-  std::uint8_t lastIndex = 0;
-  for (int i = p.y0; i <= p.y1; ++i) {
-    const std::uint8_t* src = s.ScanLine(SourceRow(p, i, s.Height()));
-    std::uint8_t* dst = d.ScanLine(i) + p.x0;
-    for (int k = 0; k < n; ++k) {
-      const std::uint8_t* px = src + p.columns[k];
-      const std::uint32_t key = px[0] | (px[1] << 8) | (px[2] << 16);
-      if (key != last) {
-        last = key;
-        lastIndex = nearest.Find(px[2], px[1], px[0]);
+  ForEachBand(p.y1 - p.y0 + 1, 3 * n, [&](int begin, int end) {
+    TNearestPalette nearest(d.ColorTable());
+    // Masks and textures run in long stretches of one colour: skip the cache for repeats.
+    std::uint32_t last = 0xFFFFFFFFu;
+    std::uint8_t lastIndex = 0;
+    for (int i = p.y0 + begin; i < p.y0 + end; ++i) {
+      const std::uint8_t* src = s.ScanLine(SourceRow(p, i, s.Height()));
+      std::uint8_t* dst = d.ScanLine(i) + p.x0;
+      for (int k = 0; k < n; ++k) {
+        const std::uint8_t* px = src + p.columns[k];
+        const std::uint32_t key = px[0] | (px[1] << 8) | (px[2] << 16);
+        if (key != last) {
+          last = key;
+          lastIndex = nearest.Find(px[2], px[1], px[0]);
+        }
+        dst[k] = lastIndex;
       }
-      dst[k] = lastIndex;
     }
-  }
+  });
 }
 
 // 1, 4, 16 and 32 bits: colour by colour through TDIB::PixelColor.

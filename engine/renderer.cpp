@@ -6,10 +6,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/random_dots.h"
 #include "platform/palette.h"
+#include "platform/parallel_rows.h"
 
 namespace {
 
@@ -72,11 +74,10 @@ void Reduce24(const std::uint8_t* row, int ov, std::uint8_t* out, int width) {
   }
 }
 
-void Reduce8(const std::uint8_t* row, int ov, TDIB& output, std::uint8_t* out) {
-  const TColorTable& table = output.ColorTable();
-  TNearestPalette& nearest = output.Nearest();
+void Reduce8(const std::uint8_t* row, int ov, const TColorTable& table, TNearestPalette& nearest,
+             std::uint8_t* out, int width) {
   const TDivider div(ov);
-  for (int i = 0; i < output.Width(); ++i, row += ov) {
+  for (int i = 0; i < width; ++i, row += ov) {
     unsigned r = 0, g = 0, b = 0;
     for (int k = 0; k < ov; ++k) {
       const TRGBQuad& q = table[row[k]];
@@ -149,7 +150,8 @@ int RenderBitCount(const TStereoParams& params) { return params.BitRate == 8 ? 8
 void ReduceRow(const std::uint8_t* row, int oversampling, TDIB& output, int y) {
   if (oversampling < 1 || y < 0 || y >= output.Height()) return;
   if (output.BitCount() == 8)
-    Reduce8(row, oversampling, output, output.ScanLine(y));
+    Reduce8(row, oversampling, output.ColorTable(), output.Nearest(), output.ScanLine(y),
+            output.Width());
   else if (output.BitCount() == 24)
     Reduce24(row, oversampling, output.ScanLine(y), output.Width());
 }
@@ -157,13 +159,15 @@ void ReduceRow(const std::uint8_t* row, int oversampling, TDIB& output, int y) {
 namespace {
 
 // Builds the oversampled rows of one render. N is the bytes per pixel, Link the type of the
-// link arrays. Buffers are allocated once per render and reused row after row.
+// link arrays. Buffers are allocated once per render and thread and reused row after row; each
+// thread has its own builder, so rows never share a buffer or a colour cache.
 template <int N, typename Link>
 class TRowBuilder {
  public:
   TRowBuilder(TEngine& engine, const TSetup& s);
-  // Builds row y into the row buffer (the output row itself without oversampling) and reduces it.
-  void Render(int y, TRenderHost& host);
+  // Builds row y into the row buffer (the output row itself without oversampling) and reduces it;
+  // `host`, when given, runs its messages between the two.
+  void Render(int y, TRenderHost* host);
 
  private:
   static void Put(std::uint8_t* row, int x, const std::uint8_t* px) {
@@ -190,6 +194,7 @@ class TRowBuilder {
   std::vector<std::uint8_t> depth_;   // mask row when the mask cannot be read in place
   std::vector<Link> lookLeft_, lookRight_, identity_;
   TPairReducer pairs_;
+  mutable std::optional<TNearestPalette> nearest_;  // 8-bit only: this thread's nearest-entry cache
 };
 
 template <int N, typename Link>
@@ -206,10 +211,11 @@ TRowBuilder<N, Link>::TRowBuilder(TEngine& engine, const TSetup& s)
     lookLeft_.resize(s.W);
     lookRight_.resize(s.W);
   }
+  if (N == 1) nearest_.emplace(engine.OutputImage.ColorTable());
 }
 
 template <int N, typename Link>
-void TRowBuilder<N, Link>::Render(int y, TRenderHost& host) {
+void TRowBuilder<N, Link>::Render(int y, TRenderHost* host) {
   std::uint8_t* row = s_.ov > 1 ? buffer_.data() : engine_.OutputImage.ScanLine(y);
   if (s_.algorithm >= 0 && s_.algorithm <= 2) {
     LoadPattern(y);
@@ -219,11 +225,14 @@ void TRowBuilder<N, Link>::Render(int y, TRenderHost& host) {
     if (s_.algorithm == 2) LinkRow(row, m);
   }
   if (s_.ov > 1) {
-    host.ProcessMessages();
+    if (host) host->ProcessMessages();
+    TDIB& out = engine_.OutputImage;
     if (N == 1 && s_.ov == 2)
-      pairs_.Reduce(row, engine_.OutputImage, engine_.OutputImage.ScanLine(y));
+      pairs_.Reduce(row, out, out.ScanLine(y));
+    else if (N == 1)
+      Reduce8(row, s_.ov, out.ColorTable(), *nearest_, out.ScanLine(y), out.Width());
     else
-      ReduceRow(row, s_.ov, engine_.OutputImage, y);
+      Reduce24(row, s_.ov, out.ScanLine(y), out.Width());
   }
 }
 
@@ -236,7 +245,7 @@ const std::uint8_t* TRowBuilder<N, Link>::PatternPixel(int x, int y, std::uint8_
   if (pat.BitCount() == 8 * N) return pat.ScanLine(y) + N * x;
   const TColor c = pat.PixelColor(x, y);
   if (N == 1) {
-    scratch[0] = engine_.OutputImage.NearestIndex(ColorR(c), ColorG(c), ColorB(c));
+    scratch[0] = nearest_->Find(ColorR(c), ColorG(c), ColorB(c));
   } else {
     scratch[0] = static_cast<std::uint8_t>(ColorB(c));
     scratch[1] = static_cast<std::uint8_t>(ColorG(c));
@@ -382,23 +391,35 @@ void TRowBuilder<N, Link>::FillFromLinks(std::uint8_t* row) const {
   }
 }
 
-// False when cancelled.
+// Rows over every core (one thread for small pictures). The calling thread talks to the host:
+// messages inside and after each of its rows, the finished rows every 50; a cancel seen after a
+// row stops every thread after the row in hand. False when cancelled.
 template <int N, typename Link>
 bool RenderRowsAs(TEngine& engine, const TSetup& s) {
-  TRowBuilder<N, Link> builder(engine, s);
   TRenderHost& host = engine.host();
-  for (int y = 0; y < s.height; ++y) {
-    if (y % 50 == 0) host.SetProgress(static_cast<int>(y * 100LL / s.height));
-    builder.Render(y, host);
-    if (engine.CancelRequested) {
-      host.SetStatusText(0, "");
-      host.SetStatusText(2, "");
-      host.SetProgress(0);
-      return false;
-    }
-    host.ProcessMessages();
+  host.SetProgress(0);
+  int reported = 0;
+  const bool whole = ShareRows(
+      s.height, RowThreads(static_cast<std::size_t>(s.W) * s.height),
+      [&](bool caller) {
+        return [pump = caller ? &host : nullptr, builder = TRowBuilder<N, Link>(engine, s)](
+                   int y) mutable { builder.Render(y, pump); };
+      },
+      [&](int finished) {
+        if (engine.CancelRequested) return false;
+        if (finished - reported >= 50) {
+          reported = finished - finished % 50;
+          host.SetProgress(static_cast<int>(reported * 100LL / s.height));
+        }
+        host.ProcessMessages();
+        return true;
+      });
+  if (!whole) {
+    host.SetStatusText(0, "");
+    host.SetStatusText(2, "");
+    host.SetProgress(0);
   }
-  return true;
+  return whole;
 }
 
 bool RenderRows(TEngine& engine, const TSetup& s) {
@@ -420,13 +441,15 @@ void BlurOutput(TDIB& output, int radius) {
   }
   TDIB colour = output.ToTrueColor();
   colour.Blur(radius);
-  TNearestGrid nearest(output.ColorTable());
-  for (int y = 0; y < output.Height(); ++y) {
-    const std::uint8_t* src = colour.ScanLine(y);
-    std::uint8_t* dst = output.ScanLine(y);
-    for (int x = 0; x < output.Width(); ++x, src += 3)
-      dst[x] = nearest.Find(src[2], src[1], src[0]);
-  }
+  ForEachBand(output.Height(), 3 * static_cast<std::size_t>(output.Width()), [&](int y0, int y1) {
+    TNearestGrid nearest(output.ColorTable());
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* src = colour.ScanLine(y);
+      std::uint8_t* dst = output.ScanLine(y);
+      for (int x = 0; x < output.Width(); ++x, src += 3)
+        dst[x] = nearest.Find(src[2], src[1], src[0]);
+    }
+  });
 }
 
 void ShowResult(TRenderHost& host) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/palette.h"
+#include "platform/parallel_rows.h"
 
 TDIB::TDIB() = default;
 
@@ -128,19 +129,19 @@ void TDIB::FillBlack() {
 
 namespace {
 
-// Sums of each channel over the clipped square, via running column sums (exact integer division
-// by the clipped count afterwards). `channels` planes of width x height in, same out as means.
-void BoxMeans(const std::vector<std::uint8_t>& in, int w, int h, int channels, int radius,
-              std::vector<std::uint8_t>& out) {
-  out.assign(in.size(), 0);
+// Means of rows [yBegin, yEnd) of each channel over the clipped square, via running column sums
+// started at yBegin (exact integer division by the clipped count).
+void BoxMeanRows(const std::uint8_t* in, int w, int h, int channels, int radius, int yBegin,
+                 int yEnd, std::uint8_t* out) {
   const int rowLen = w * channels;
   std::vector<std::uint32_t> colSum(static_cast<std::size_t>(rowLen), 0);
   auto addRow = [&](int y, int sign) {
-    const std::uint8_t* p = in.data() + static_cast<std::size_t>(y) * rowLen;
+    const std::uint8_t* p = in + static_cast<std::size_t>(y) * rowLen;
     for (int i = 0; i < rowLen; ++i) colSum[i] += static_cast<std::uint32_t>(sign * p[i]);
   };
-  for (int y = 0; y < std::min(radius, h - 1) + 1; ++y) addRow(y, 1);
-  for (int y = 0; y < h; ++y) {
+  for (int y = std::max(0, yBegin - radius); y <= std::min(h - 1, yBegin + radius); ++y)
+    addRow(y, 1);
+  for (int y = yBegin; y < yEnd; ++y) {
     const int y0 = std::max(0, y - radius), y1 = std::min(h - 1, y + radius);
     const std::uint32_t rows = static_cast<std::uint32_t>(y1 - y0 + 1);
     // Horizontal sliding window over the column sums.
@@ -161,6 +162,16 @@ void BoxMeans(const std::vector<std::uint8_t>& in, int w, int h, int channels, i
   }
 }
 
+// `channels` planes of width x height in, same out as means; bands of rows in parallel.
+void BoxMeans(const std::vector<std::uint8_t>& in, int w, int h, int channels, int radius,
+              std::vector<std::uint8_t>& out) {
+  out.resize(in.size());
+  const std::size_t rowWork = static_cast<std::size_t>(w) * channels * 4;
+  ForEachBand(h, rowWork, [&](int begin, int end) {
+    BoxMeanRows(in.data(), w, h, channels, radius, begin, end, out.data());
+  });
+}
+
 }  // namespace
 
 void TDIB::Blur(int radius) {
@@ -168,7 +179,7 @@ void TDIB::Blur(int radius) {
   const int w = width_, h = height_;
   const std::size_t rowLen = static_cast<std::size_t>(w) * 3;
   std::vector<std::uint8_t> planes(rowLen * h), means;
-  for (int y = 0; y < h; ++y) {
+  ForEachRow(h, rowLen, [&](int y) {
     const std::uint8_t* src = ScanLine(y);
     std::uint8_t* dst = planes.data() + y * rowLen;
     if (bitCount_ == 24) {
@@ -181,9 +192,9 @@ void TDIB::Blur(int radius) {
         dst[3 * x + 2] = q.rgbRed;
       }
     }
-  }
+  });
   BoxMeans(planes, w, h, 3, radius, means);
-  for (int y = 0; y < h; ++y) {
+  ForEachRow(h, rowLen, [&](int y) {
     std::uint8_t* dst = ScanLine(y);
     const std::uint8_t* m = means.data() + y * rowLen;
     if (bitCount_ == 24) {
@@ -192,7 +203,7 @@ void TDIB::Blur(int radius) {
       for (int x = 0; x < w; ++x)
         dst[x] = static_cast<std::uint8_t>((m[3 * x] + m[3 * x + 1] + m[3 * x + 2]) / 3);
     }
-  }
+  });
   if (bitCount_ == 8) SetColorTable(GreyRamp());
 }
 

@@ -1,0 +1,84 @@
+#pragma once
+// Rows spread over the cores with OpenMP, whose threads stay alive between calls. Work too small
+// to repay the hand-over (about a millisecond) stays on the calling thread.
+#include <omp.h>
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+
+// Bytes (or positions) of work below which a call runs on one thread.
+inline constexpr std::size_t kParallelMinWork = std::size_t{1} << 18;
+
+// How many threads a call with that much work uses: 1, or every thread OpenMP may use now
+// (OMP_NUM_THREADS and omp_set_num_threads lower it). Inside a parallel region always 1.
+inline int RowThreads(std::size_t work) {
+  if (work < kParallelMinWork || omp_in_parallel()) return 1;
+  return omp_get_max_threads();
+}
+
+// Calls body(y) for every y in [0, rows), in slices over the threads. The body must not throw
+// and must touch only its own rows.
+template <class TBody>
+void ForEachRow(int rows, std::size_t workPerRow, TBody&& body) {
+  const int threads = rows > 1 ? RowThreads(workPerRow * static_cast<std::size_t>(rows)) : 1;
+  if (threads <= 1) {
+    for (int y = 0; y < rows; ++y) body(y);
+    return;
+  }
+#pragma omp parallel for schedule(static) num_threads(threads)
+  for (int y = 0; y < rows; ++y) body(y);
+}
+
+// Calls body(begin, end) for consecutive bands of rows, one band per thread, for work that
+// carries a running state from row to row within a band.
+template <class TBody>
+void ForEachBand(int rows, std::size_t workPerRow, TBody&& body) {
+  const int threads = rows > 1 ? RowThreads(workPerRow * static_cast<std::size_t>(rows)) : 1;
+  if (threads <= 1) {
+    body(0, rows);
+    return;
+  }
+#pragma omp parallel for schedule(static, 1) num_threads(threads)
+  for (int band = 0; band < threads; ++band)
+    body(static_cast<int>(static_cast<long long>(rows) * band / threads),
+         static_cast<int>(static_cast<long long>(rows) * (band + 1) / threads));
+}
+
+// Rows handed out in order from one counter to every thread. `makeRow(caller)` runs once on each
+// thread and gives the callable that builds a row there (with its own buffers); after each row
+// the calling thread, and only it, runs `afterCallerRow(finishedRows)`, which returns false to
+// stop every thread after the row it has in hand. Returns false when stopped that way; an
+// exception on any thread stops the others and is rethrown here.
+template <class TMakeRow, class TAfterRow>
+bool ShareRows(int rows, int threads, TMakeRow&& makeRow, TAfterRow&& afterCallerRow) {
+  std::atomic<int> next{0}, finished{0};
+  std::atomic<bool> stop{false}, stopped{false};
+  auto work = [&](bool caller) {
+    auto row = makeRow(caller);
+    while (!stop.load(std::memory_order_relaxed)) {
+      const int y = next.fetch_add(1, std::memory_order_relaxed);
+      if (y >= rows) break;
+      row(y);
+      const int done = finished.fetch_add(1, std::memory_order_relaxed) + 1;
+      if (caller && !afterCallerRow(done)) stopped = stop = true;
+    }
+  };
+  if (threads <= 1 || rows <= 1) {
+    work(true);
+    return !stopped;
+  }
+  std::exception_ptr error;
+#pragma omp parallel num_threads(threads)
+  {
+    try {
+      work(omp_get_thread_num() == 0);
+    } catch (...) {
+#pragma omp critical(dw_share_rows_error)
+      if (!error) error = std::current_exception();
+      stop = true;
+    }
+  }
+  if (error) std::rethrow_exception(error);
+  return !stopped;
+}

@@ -1,0 +1,173 @@
+// The renderer, fitting and blending over several threads give the pictures of one thread, and
+// the calling thread alone talks to the host.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+
+#include "engine/blender.h"
+#include "engine/fit_mask.h"
+#include "engine/renderer.h"
+#include "render_fixture.h"
+
+namespace {
+
+using namespace render_fixture;
+
+struct TThreads {
+  int old = omp_get_max_threads();
+  explicit TThreads(int n) { omp_set_num_threads(n); }
+  ~TThreads() { omp_set_num_threads(old); }
+};
+
+TColorTable ManyColours() {
+  TColorTable t{};
+  for (int i = 0; i < 256; ++i)
+    t[i] = TRGBQuad{static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(i * 11 % 256),
+                    static_cast<std::uint8_t>(255 - i), 0};
+  return t;
+}
+
+// Large enough to be shared out at oversampling 1.
+constexpr int kW = 400, kH = 700;
+
+void Prepare(TEngine& e, int ov, int algorithm, int bits, bool dots, int blur) {
+  e.Params = Settings(kW, kH, 60, ov, algorithm, bits);
+  e.Params.Randm = dots;
+  e.Params.Blur = blur;
+  e.Params.Colors = {MakeColor(255, 0, 0), MakeColor(0, 90, 255), MakeColor(250, 250, 10)};
+  SetPictures(
+      e, [](int x, int y) { return Sphere(x, y, kW, kH); }, Varied, ManyColours());
+}
+
+TEST(ParallelRenderTest, EverySettingGivesThePixelsOfOneThread) {
+  for (int ov : {1, 2, 3})
+    for (int algorithm : {0, 1, 2})
+      for (int bits : {8, 24})
+        for (bool dots : {false, true})
+          for (int blur : {0, 2}) {
+            TEngine one, many;
+            Prepare(one, ov, algorithm, bits, dots, blur);
+            Prepare(many, ov, algorithm, bits, dots, blur);
+            {
+              TThreads n(1);
+              RenderDotweave(one);
+            }
+            {
+              TThreads n(4);
+              RenderDotweave(many);
+            }
+            ASSERT_TRUE(one.OutputImage == many.OutputImage)
+                << "ov " << ov << " alg " << algorithm << " bits " << bits << " dots " << dots
+                << " blur " << blur;
+            ASSERT_EQ(one.OutputImage.ColorTable(), many.OutputImage.ColorTable());
+          }
+}
+
+// Esc seen by the calling thread: every row is either finished or untouched, the rest stop
+// after their row in hand, and the host hears the usual ending.
+TEST(ParallelRenderTest, CancelLeavesWholeRowsAndStopsSoon) {
+  TThreads four(4);
+  TEngine whole;
+  Prepare(whole, 2, 2, 24, false, 0);
+  whole.Params.PHeight = 3000;
+  SetPictures(
+      whole, [](int x, int y) { return Sphere(x, y, kW, 3000); }, Varied);
+  RenderDotweave(whole);
+
+  TEngine e;
+  TRecordingHost host;
+  e.Host = &host;
+  e.Params = whole.Params;
+  e.Params.Blur = 1;
+  SetPictures(
+      e, [](int x, int y) { return Sphere(x, y, kW, 3000); }, Varied);
+  Fill(e.OutputImage, [](int, int) { return MakeColor(1, 2, 3); });
+  host.onPump = [&](int pump) { e.CancelRequested = e.CancelRequested || pump == 60; };
+  RenderDotweave(e);
+
+  EXPECT_TRUE(e.CancelRequested);
+  EXPECT_EQ(host.previews, 0);
+  EXPECT_EQ(host.progress.back(), 0);
+  EXPECT_EQ(host.panel[0], "");
+  int finished = 0;
+  for (int y = 0; y < 3000; ++y) {
+    const bool done = e.OutputImage.PixelColor(0, y) != MakeColor(1, 2, 3);
+    finished += done;
+    for (int x = 0; x < kW; ++x)
+      ASSERT_EQ(e.OutputImage.PixelColor(x, y),
+                done ? whole.OutputImage.PixelColor(x, y) : MakeColor(1, 2, 3))
+          << x << "," << y;
+  }
+  EXPECT_GE(finished, 30);  // the caller's own rows before the cancel
+  EXPECT_LT(finished, 1500);
+}
+
+TEST(ParallelRenderTest, ProgressCountsFinishedRowsInFifties) {
+  TThreads four(4);
+  TEngine e;
+  TRecordingHost host;
+  e.Host = &host;
+  Prepare(e, 1, 2, 24, false, 0);
+  RenderDotweave(e);
+  ASSERT_GE(host.progress.size(), 2u);
+  EXPECT_EQ(host.progress.front(), 0);
+  EXPECT_EQ(host.progress.back(), 0);
+  for (std::size_t i = 1; i + 1 < host.progress.size(); ++i) {
+    EXPECT_GT(host.progress[i], host.progress[i - 1]);
+    EXPECT_LT(host.progress[i], 100);
+  }
+}
+
+TEST(ParallelFitTest, StretchCopyGivesThePixelsOfOneThread) {
+  for (int from : {8, 24})
+    for (int to : {8, 24}) {
+      TDIB source;
+      source.SetColorTable(ManyColours());
+      source.SetSize(333, 251, from);
+      for (int y = 0; y < 251; ++y)
+        for (int x = 0; x < 333 * from / 8; ++x)
+          source.ScanLine(y)[x] = static_cast<std::uint8_t>((x * 17 + y * 29) % 256);
+      TDIB one, many;
+      for (TDIB* d : {&one, &many}) {
+        d->SetColorTable(ManyColours());
+        d->SetSize(1500, 900, to);
+      }
+      {
+        TThreads n(1);
+        StretchCopy(source, one, 30, 20, 1400, 860);
+      }
+      {
+        TThreads n(4);
+        StretchCopy(source, many, 30, 20, 1400, 860);
+      }
+      ASSERT_TRUE(one == many) << from << " to " << to;
+    }
+}
+
+TEST(ParallelBlendTest, EveryEffectGivesThePixelsOfOneThread) {
+  for (int bits : {8, 24})
+    for (int effect = TBlender::kHorizontal; effect <= TBlender::kEllipse; ++effect) {
+      TDIB picture;
+      picture.SetColorTable(ManyColours());
+      picture.SetSize(900, 700, bits);
+      for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 900 * bits / 8; ++x)
+          picture.ScanLine(y)[x] = static_cast<std::uint8_t>((x * 7 + y * 3) % 256);
+      TBlender b;
+      b.Effect = effect;
+      b.Color = MakeColor(200, 30, 90);
+      TDIB one = picture, many = picture;
+      {
+        TThreads n(1);
+        b.Blend(picture, one);
+      }
+      {
+        TThreads n(4);
+        b.Blend(many, many);  // in place, as the window blends
+      }
+      ASSERT_TRUE(one == many) << bits << " bits, effect " << effect;
+    }
+}
+
+}  // namespace
