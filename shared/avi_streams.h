@@ -1,5 +1,6 @@
 #pragma once
-// The FFmpeg side of TVideoWriter: one AVI file being written, one being read. Private to shared/.
+// The FFmpeg side of TVideoWriter, built into the video module: one AVI file being written, one
+// being read. Private to shared/.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/dib.h"
 #include "shared/compress_options.h"
 #include "shared/video_codecs.h"
+#include "shared/video_module.h"
 
 struct AVFormatContext;
 struct AVStream;
@@ -16,17 +18,17 @@ struct AVFrame;
 struct AVPacket;
 struct SwsContext;
 
-class TAviOutput {
+class TAviOutput final : public TAviOutputStream {
  public:
   // Creates the file and its stream; nullptr with `code` set on failure. A codec that cannot be
   // set up for this picture leaves the stream uncompressed.
   static std::unique_ptr<TAviOutput> Create(const TDIB& picture, const std::string& fileName,
                                             int framesPerSecond, const TCompressOptions& options,
                                             std::int32_t& code);
-  ~TAviOutput();  // finishes the file if Close was not called
-  std::int32_t Write(const std::uint8_t* bits, std::int64_t index);  // 0 on success
-  std::int32_t Close();                                              // 0 on success
-  std::uint32_t Codec() const { return codec_ ? codec_->fourcc : 0; }
+  ~TAviOutput() override;  // finishes the file if Close was not called
+  std::int32_t Write(const std::uint8_t* bits, std::int64_t index) override;
+  std::int32_t Close() override;
+  std::uint32_t Codec() const override { return codec_ ? codec_->fourcc : 0; }
 
  private:
   TAviOutput() = default;
@@ -56,14 +58,14 @@ class TAviOutput {
   bool closed_ = true;  // until the header is written
 };
 
-class TAviInput {
+class TAviInput final : public TAviInputStream {
  public:
   // Throws TFileError (file name and reason) when the file cannot be read as a video.
   static std::unique_ptr<TAviInput> Open(const std::string& fileName);
-  ~TAviInput();
-  std::int64_t Length() const { return length_; }
-  std::int64_t Start() const { return start_; }
-  bool Read(std::int64_t index, TDIB& target);
+  ~TAviInput() override;
+  std::int64_t Length() const override { return length_; }
+  std::int64_t Start() const override { return start_; }
+  bool Read(std::int64_t index, TDIB& target) override;
 
  private:
   TAviInput() = default;

@@ -4,19 +4,10 @@
 #include <system_error>
 
 #include "platform/errors.h"
-#include "shared/avi_streams.h"
 #include "shared/video_codecs.h"
+#include "shared/video_module.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
-const char kAviStreamName[] = "Deepix video";
-
-TVideoWriter::TVideoWriter() {
-  // The programs have no console worth filling with encoder chatter.
-  av_log_set_level(AV_LOG_ERROR);
-}
+TVideoWriter::TVideoWriter() = default;
 
 TVideoWriter::~TVideoWriter() = default;  // an open output is finished, an open input closed
 
@@ -32,7 +23,12 @@ bool TVideoWriter::OpenOutput(const TDIB* picture, const std::string& fileName) 
     return false;
   }
   std::int32_t code = 0;
-  output_ = TAviOutput::Create(*picture, fileName, frameRate_, options_, code);
+  try {
+    output_ = VideoModule().CreateOutput(*picture, fileName, frameRate_, options_, code);
+  } catch (const TFileError& e) {
+    moduleError_ = e.what();
+    code = avierr::kNoCompressor;
+  }
   if (!output_) {
     // Kept so the caller's "Error writing frame" message can say why.
     lastWriteResult_ = code;
@@ -78,14 +74,17 @@ void TVideoWriter::CodecName(std::string& text) const {
 }
 
 void TVideoWriter::ErrorText(std::string& text) const {
-  if (const char* message = AviErrorText(lastWriteResult_)) text = message;
+  if (!moduleError_.empty() && lastWriteResult_ == avierr::kNoCompressor)
+    text = moduleError_;
+  else if (const char* message = AviErrorText(lastWriteResult_))
+    text = message;
 }
 
 bool TVideoWriter::OpenInput(const std::string& fileName) {
   input_.reset();
   inputError_.clear();
   try {
-    input_ = TAviInput::Open(fileName);
+    input_ = VideoModule().OpenInput(fileName);
   } catch (const TFileError& e) {
     inputError_ = e.what();
   }

@@ -13,8 +13,8 @@
 #include "platform/dib.h"
 #include "shared/compress_options.h"
 
-class TAviOutput;
-class TAviInput;
+class TAviOutputStream;
+class TAviInputStream;
 
 class TVideoWriter {
  public:
@@ -56,12 +56,13 @@ class TVideoWriter {
  private:
   std::uint16_t frameRate_ = 25;
   TCompressOptions options_;
-  std::unique_ptr<TAviOutput> output_;
-  std::unique_ptr<TAviInput> input_;
+  std::unique_ptr<TAviOutputStream> output_;
+  std::unique_ptr<TAviInputStream> input_;
   std::int32_t lastWriteResult_ = 0;
   std::string inputError_;
+  std::string moduleError_;  // why the video module could not be loaded
   int outWidth_ = 0, outHeight_ = 0, outBitCount_ = 0;
 };
 
 // The name of the AVI stream both programs write.
-extern const char kAviStreamName[];
+inline constexpr char kAviStreamName[] = "Deepix video";

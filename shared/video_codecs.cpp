@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
+#include "shared/video_module.h"
 
 namespace {
 
@@ -49,7 +47,7 @@ const TVideoCodec* FindAvailableCodec(std::uint32_t fourcc) {
   if (fourcc == 0) return nullptr;
   for (const TVideoCodec& codec : KnownCodecs()) {
     if (codec.fourcc != fourcc) continue;
-    return avcodec_find_encoder_by_name(codec.encoder) ? &codec : nullptr;
+    return EncoderExists(codec.encoder) ? &codec : nullptr;
   }
   return nullptr;
 }

@@ -23,6 +23,8 @@ ids() { for w in "${windows[@]}"; do desktop_name "k${w}AppId"; done; }
 expected_files() {
   local id size tool
   for tool in dotweave-cli maskwright-cli "${windows[@]}"; do echo "bin/$tool"; done
+  # The video module, loaded at the first video use.
+  echo "$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")/dotweave/dwvideo.so"
   echo share/dotweave/Masks/sphere_ring.bmp
   echo share/dotweave/Masks/text_mask.png
   echo share/dotweave/Textures/waves_texture.bmp
