@@ -168,6 +168,13 @@ TFitRect FitRect(int sw, int sh, int percent, int width, int height) {
 void FitMask(TDIB& mask, int percent, int width, int height) {
   if (mask.Empty()) throw TRenderError("The depth mask is empty (0 x 0 pixels).");
   const TFitRect r = FitRect(mask.Width(), mask.Height(), percent, width, height);
+  // A mask that already fills the picture pixel for pixel only needs the grey table: its
+  // indices are the depths a copy would hold.
+  if (mask.BitCount() == 8 && r.x == 0 && r.y == 0 && r.w == width && r.h == height &&
+      mask.Width() == width && mask.Height() == height) {
+    mask.SetColorTable(GreyRamp());
+    return;
+  }
   TDIB fitted;
   fitted.SetColorTable(GreyRamp());
   fitted.SetSize(width, height, 8);  // zero-filled: depth 0

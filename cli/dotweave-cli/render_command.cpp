@@ -40,6 +40,9 @@ int Render(const TRenderOptions& options, std::ostream& err) {
   if (!MaskHasDepth(engine.MaskImage))
     err << "dotweave-cli: warning: " << options.mask
         << ": the mask has no depth (all black); the stereogram hides nothing\n";
+  // Only the stereogram is needed from here on; a 10000 x 10000 mask alone is 100 MB.
+  engine.MaskImage.Clear();
+  engine.PatternImage.Clear();
   if (options.blend) {
     // As the blending dialog's Apply does: in place over the whole stereogram.
     TBlender blender;

@@ -78,6 +78,29 @@ TEST(FitMaskTest, EightBitMaskKeepsIndicesWhateverItsTable) {
   EXPECT_EQ(mask.ColorTable(), GreyRamp());
 }
 
+// A mask of the picture's size at 100 % is kept in place; it must match the copy every other fit
+// makes (same indices, grey table), also next to sizes and percentages that do copy.
+TEST(FitMaskTest, MaskOfThePictureSizeGivesWhatACopyGives) {
+  struct Case {
+    int w, h, percent, W, H;
+  } cases[] = {{8, 6, 100, 8, 6}, {8, 6, 95, 8, 6}, {8, 6, 100, 9, 6}, {7, 6, 100, 8, 6}};
+  TColorTable red{};
+  red.fill(QuadOf(MakeColor(255, 0, 0)));
+  for (const Case& c : cases) {
+    TDIB mask = Picture(c.w, c.h, 8, red);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) mask.ScanLine(y)[x] = static_cast<std::uint8_t>(31 * x + y);
+    TDIB copy;
+    copy.SetColorTable(GreyRamp());
+    copy.SetSize(c.W, c.H, 8);
+    const TFitRect r = FitRect(c.w, c.h, c.percent, c.W, c.H);
+    StretchCopy(mask, copy, r.x, r.y, r.w, r.h);
+    FitMask(mask, c.percent, c.W, c.H);
+    EXPECT_TRUE(mask == copy) << c.w << "x" << c.h << " at " << c.percent << "% into " << c.W;
+    EXPECT_EQ(mask.ColorTable(), GreyRamp());
+  }
+}
+
 TEST(FitMaskTest, TrueColourMaskTakesNearestGrey) {
   const TColor colours[] = {MakeColor(255, 255, 255), MakeColor(0, 0, 0), MakeColor(128, 128, 128),
                             MakeColor(10, 20, 30)};
