@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "bench_threads.h"
 #include "engine/blender.h"
 #include "engine/engine.h"
 #include "engine/fit_mask.h"
@@ -29,7 +30,9 @@ TDIB DomeMask(int w, int h, int bits) {
   return d;
 }
 
+// Args: source width, height, bits, threads (0: every core).
 void BM_FitMask(benchmark::State& state) {
+  const TBenchThreads threads(state.range(3));
   const TDIB source = DomeMask(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                                static_cast<int>(state.range(2)));
   for (auto _ : state) {
@@ -41,10 +44,8 @@ void BM_FitMask(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FitMask)
-    ->Args({800, 600, 8})
-    ->Args({1600, 1200, 8})
-    ->Args({800, 600, 24})
-    ->Args({1600, 1200, 24})
+    ->ArgsProduct({{800, 1600}, {600, 1200}, {8, 24}, {1, 0}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // A stereogram-like picture of many colours.
@@ -62,7 +63,9 @@ TDIB Noise(int bits) {
   return d;
 }
 
+// Args: effect, bits, threads (0: every core).
 void BM_Blend(benchmark::State& state) {
+  const TBenchThreads threads(state.range(2));
   TDIB picture = Noise(static_cast<int>(state.range(1)));
   TBlender blender;
   blender.Effect = static_cast<int>(state.range(0));
@@ -71,7 +74,27 @@ void BM_Blend(benchmark::State& state) {
     benchmark::DoNotOptimize(picture.Bits());
   }
 }
-BENCHMARK(BM_Blend)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {24, 8}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Blend)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {24, 8}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The "Blur" setting's box blur over a 1024 x 768 stereogram. Args: radius, bits, threads.
+void BM_Blur(benchmark::State& state) {
+  const TBenchThreads threads(state.range(2));
+  const TDIB source = Noise(static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    TDIB picture = source;
+    state.ResumeTiming();
+    picture.Blur(static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(picture.Bits());
+  }
+}
+BENCHMARK(BM_Blur)
+    ->ArgsProduct({{1, 10}, {24, 8}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TextureFill(benchmark::State& state) {
   TEngine engine;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "bench_threads.h"
 #include "engine/renderer.h"
 
 namespace {
@@ -51,8 +52,9 @@ void SetUp(TEngine& e, int ov, int algorithm, int bits, bool randomDots) {
   e.OutputImage.SetSize(p.PWidth, p.PHeight, bits);
 }
 
-// Args: oversampling, algorithm, bits, random dots.
+// Args: oversampling, algorithm, bits, random dots, threads (0: every core).
 void BM_Render(benchmark::State& state) {
+  const TBenchThreads threads(state.range(4));
   TEngine e;
   SetUp(e, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
         static_cast<int>(state.range(2)), state.range(3) != 0);
@@ -66,8 +68,44 @@ void BM_Render(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Render)
-    ->ArgNames({"ov", "alg", "bits", "dots"})
-    ->ArgsProduct({{1, 2}, {0, 1, 2}, {8, 24}, {0, 1}})
+    ->ArgNames({"ov", "alg", "bits", "dots", "threads"})
+    ->ArgsProduct({{1, 2}, {0, 1, 2}, {8, 24}, {0, 1}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The command line's Full HD case inside the process: random dots of 16 listed colours without
+// gradient, 24 bits, algorithm 2, period 264, over a sphere. Args: oversampling, threads.
+void BM_RenderFullHd(benchmark::State& state) {
+  const TBenchThreads threads(state.range(1));
+  TEngine e;
+  TStereoParams& p = e.Params;
+  p.PWidth = 1920;
+  p.PHeight = 1080;
+  p.Base = 264;
+  p.Oversampling = static_cast<int>(state.range(0));
+  p.Algorithm = 2;
+  p.BitRate = 24;
+  p.Randm = true;
+  p.UseGradient = false;
+  p.Colors.clear();
+  for (int i = 0; i < 16; ++i) p.Colors.push_back((i * 1234567) & 0xFFFFFF);
+  e.MaskImage.SetColorTable(GreyRamp());
+  e.MaskImage.SetSize(1920, 1080, 8);
+  for (int y = 0; y < 1080; ++y)
+    for (int x = 0; x < 1920; ++x) {
+      const double r = std::hypot(x - 960.0, y - 540.0);
+      e.MaskImage.ScanLine(y)[x] =
+          r < 400 ? static_cast<std::uint8_t>(255 * std::sqrt(1 - r * r / 160000)) : 0;
+    }
+  for (auto _ : state) {
+    RenderDotweave(e);
+    benchmark::DoNotOptimize(e.OutputImage.Bits());
+  }
+}
+BENCHMARK(BM_RenderFullHd)
+    ->ArgNames({"ov", "threads"})
+    ->ArgsProduct({{1, 4}, {1, 0}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
