@@ -58,12 +58,34 @@ int PositiveMod(long long v, int m) {
   return static_cast<int>(r < 0 ? r + m : r);
 }
 
+// OV known at compile time: the division by OV becomes a multiply and the sums stay in registers.
+template <int OV>
+void Reduce24Fixed(const std::uint8_t* row, std::uint8_t* out, int width) {
+  for (int i = 0; i < width; ++i, row += 3 * OV, out += 3) {
+    unsigned b = 0, g = 0, r = 0;
+    for (int k = 0; k < 3 * OV; k += 3) b += row[k], g += row[k + 1], r += row[k + 2];
+    out[0] = static_cast<std::uint8_t>(b / OV);
+    out[1] = static_cast<std::uint8_t>(g / OV);
+    out[2] = static_cast<std::uint8_t>(r / OV);
+  }
+}
+
 void Reduce24(const std::uint8_t* row, int ov, std::uint8_t* out, int width) {
-  if (ov == 2) {
-    for (int i = 0; i < 3 * width; i += 3, row += 6)
-      for (int c = 0; c < 3; ++c)
-        out[i + c] = static_cast<std::uint8_t>((row[c] + row[c + 3]) >> 1);
-    return;
+  switch (ov) {
+    case 2:
+      return Reduce24Fixed<2>(row, out, width);
+    case 3:
+      return Reduce24Fixed<3>(row, out, width);
+    case 4:
+      return Reduce24Fixed<4>(row, out, width);
+    case 5:
+      return Reduce24Fixed<5>(row, out, width);
+    case 6:
+      return Reduce24Fixed<6>(row, out, width);
+    case 8:
+      return Reduce24Fixed<8>(row, out, width);
+    default:
+      break;
   }
   const TDivider div(ov);
   for (int i = 0; i < width; ++i, row += 3 * ov) {
@@ -407,7 +429,7 @@ bool RenderRowsAs(TEngine& engine, const TSetup& s) {
       },
       [&](int finished) {
         if (engine.CancelRequested) return false;
-        if (finished - reported >= 50) {
+        if (finished - reported >= 50 && finished < s.height) {
           reported = finished - finished % 50;
           host.SetProgress(static_cast<int>(reported * 100LL / s.height));
         }
