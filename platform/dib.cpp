@@ -33,7 +33,12 @@ void TDIB::SetSize(int width, int height, int bitCount) {
   height_ = height;
   bitCount_ = bitCount;
   stride_ = stride;
-  bits_ = TPixelBuffer(total);
+  // Same number of bytes (a window or an animation rendering again): clearing the memory it
+  // holds is cheaper than fresh pages, which the kernel clears one fault at a time.
+  if (bits_.size() == total && total > 0)
+    std::memset(bits_.data(), 0, total);
+  else
+    bits_ = TPixelBuffer(total);
 }
 
 void TDIB::Clear() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "test_support.h"
@@ -43,6 +44,28 @@ TEST(DibTest, SetSizeKeepsTheTableAndZeroesPixels) {
   dib.Clear();
   EXPECT_TRUE(dib.Empty());
   EXPECT_EQ(dib.ColorTable(), table);
+}
+
+// A new size of the same byte count keeps the memory but never the old pixels, large pictures
+// (kernel pages) and small ones alike.
+TEST(DibTest, SetSizeOfTheSameBytesReusesTheMemoryZeroed) {
+  struct Case {
+    int w, h, bits, w2, h2, bits2;
+  } cases[] = {{8, 4, 8, 8, 4, 8},
+               {2000, 1000, 24, 2000, 1000, 24},
+               {4000, 1000, 8, 1000, 1000, 32},
+               {16, 4, 8, 4, 4, 32}};
+  for (const Case& c : cases) {
+    TDIB dib;
+    dib.SetSize(c.w, c.h, c.bits);
+    std::memset(dib.Bits(), 0x5A, dib.Size());
+    const std::uint8_t* before = dib.Bits();
+    dib.SetSize(c.w2, c.h2, c.bits2);
+    EXPECT_EQ(dib.Bits(), before) << c.w << "x" << c.h;
+    EXPECT_EQ(dib.Width(), c.w2);
+    EXPECT_EQ(dib.BitCount(), c.bits2);
+    for (std::size_t i = 0; i < dib.Size(); ++i) ASSERT_EQ(dib.Bits()[i], 0) << c.w << " at " << i;
+  }
 }
 
 TEST(DibTest, RowsArePaddedToFourBytes) {
