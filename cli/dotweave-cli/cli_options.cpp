@@ -47,7 +47,8 @@ const char kHelp[] =
     "loading rules of the settings file apply (odd \"Base\" raised to even, the preset size of\n"
     "\"Resolution\" unless \"CustomRez\" is 1). Random dots start from the same seed every run,\n"
     "so the same command always writes the same picture; an animation's frames continue\n"
-    "from one seed, frame after frame.\n"
+    "from one seed, frame after frame. The rows of a picture are shared over every core;\n"
+    "OMP_NUM_THREADS=N in the environment limits that to N threads (the picture is the same).\n"
     "\n"
     "Exit status: 0 success, 1 an input that cannot be read or an output that cannot be\n"
     "written (one line on standard error), 2 a usage error.\n";
