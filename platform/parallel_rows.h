@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <thread>
 
 // Bytes (or positions) of work below which a call runs on one thread.
 inline constexpr std::size_t kParallelMinWork = std::size_t{1} << 18;
@@ -48,8 +49,10 @@ void ForEachBand(int rows, std::size_t workPerRow, TBody&& body) {
 // Rows handed out in order from one counter to every thread. `makeRow(caller)` runs once on each
 // thread and gives the callable that builds a row there (with its own buffers); after each row
 // the calling thread, and only it, runs `afterCallerRow(finishedRows)`, which returns false to
-// stop every thread after the row it has in hand. Returns false when stopped that way; an
-// exception on any thread stops the others and is rethrown here.
+// stop every thread after the row it has in hand. Once no row is left to hand out, the calling
+// thread goes on calling it as the others finish theirs, so progress runs to the end and
+// messages keep flowing. Returns false when stopped that way; an exception on any thread stops
+// the others and is rethrown here.
 template <class TMakeRow, class TAfterRow>
 bool ShareRows(int rows, int threads, TMakeRow&& makeRow, TAfterRow&& afterCallerRow) {
   std::atomic<int> next{0}, finished{0};
@@ -62,6 +65,15 @@ bool ShareRows(int rows, int threads, TMakeRow&& makeRow, TAfterRow&& afterCalle
       row(y);
       const int done = finished.fetch_add(1, std::memory_order_relaxed) + 1;
       if (caller && !afterCallerRow(done)) stopped = stop = true;
+    }
+    for (int seen = finished.load(); caller && !stop.load() && seen < rows;) {
+      const int done = finished.load();
+      if (done == seen) {
+        std::this_thread::yield();
+        continue;
+      }
+      seen = done;
+      if (done < rows && !afterCallerRow(done)) stopped = stop = true;
     }
   };
   if (threads <= 1 || rows <= 1) {

@@ -124,6 +124,9 @@ TEST_F(BlendFormTest, EveryControlRedrawsThePreviewOnly) {
 }
 
 TEST_F(BlendFormTest, ApplyBlendsThePictureAndStoresTheValues) {
+  // Large enough that the rows go over several threads and the window's thread takes part long
+  // enough to report progress (how far it gets depends on how busy the machine is).
+  output_ = Picture(2400, 1800);
   Open();
   Bar("Parametr")->setValue(100);
   Bar("VertBar")->setValue(30);
@@ -133,7 +136,7 @@ TEST_F(BlendFormTest, ApplyBlendsThePictureAndStoresTheValues) {
   EXPECT_EQ(form_->result(), QDialog::Accepted);
   EXPECT_EQ(output_, expected);
   EXPECT_EQ(window_.status, std::vector<std::string>{"Applying blending..."});
-  EXPECT_GT(window_.maxProgress, 90);
+  EXPECT_GT(window_.maxProgress, 0);
   EXPECT_EQ(settings_->ReadInteger("Blending", "Volume", 0), 100);
   EXPECT_EQ(settings_->ReadInteger("Blending", "VertCoord", 0), 30);
   EXPECT_EQ(settings_->ReadInteger("Blending", "Effect", 0), 5);

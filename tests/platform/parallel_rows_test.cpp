@@ -20,7 +20,7 @@ struct TThreads {
 
 constexpr std::size_t kBigRow = kParallelMinWork;  // one row is enough to go parallel
 
-TEST(ShareRowsTest, EveryRowOnceAndOnlyTheCallingThreadHearsOfRows) {
+TEST(ShareRowsTest, EveryRowOnceAndOnlyTheCallingThreadHearsOfRowsToTheEnd) {
   TThreads four(4);
   const auto me = std::this_thread::get_id();
   for (int rows : {1, 2, 7, 1000}) {
@@ -46,7 +46,7 @@ TEST(ShareRowsTest, EveryRowOnceAndOnlyTheCallingThreadHearsOfRows) {
     EXPECT_TRUE(whole);
     for (int y = 0; y < rows; ++y) ASSERT_EQ(seen[y].load(), 1) << rows << " rows, row " << y;
     EXPECT_FALSE(elsewhere.load());
-    EXPECT_EQ(heard.load(), callerRows.load());
+    EXPECT_GE(heard.load(), callerRows.load());
     EXPECT_LE(lastFinished.load(), rows);
   }
 }
