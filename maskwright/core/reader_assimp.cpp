@@ -1,0 +1,195 @@
+#include "maskwright/core/reader_assimp.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/ProgressHandler.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+
+namespace {
+
+// Assimp's progress goes to the host's bar; the window's messages are pumped so that Esc is seen,
+// and a cancel request makes Assimp give up at its next step.
+class TReadProgress : public Assimp::ProgressHandler {
+ public:
+  TReadProgress(TMaskCore& core, TMaskHost& host) : core_(core), host_(host) {}
+  bool Update(float fraction) override {
+    if (fraction >= 0) host_.SetProgress(std::clamp(static_cast<int>(fraction * 100), 0, 100));
+    host_.ProcessMessages();
+    return !core_.CancelRequested;
+  }
+
+ private:
+  TMaskCore& core_;
+  TMaskHost& host_;
+};
+
+// The importer hands the handler back before it is destroyed, since it deletes the one it holds.
+struct THandlerLease {
+  Assimp::Importer& importer;
+  ~THandlerLease() { importer.SetProgressHandler(nullptr); }
+};
+
+// Clears the cancel request however the read ends, as the 3DS reader does.
+struct TCancelReset {
+  bool& flag;
+  ~TCancelReset() { flag = false; }
+};
+
+// Assimp's reasons may span lines; the user gets one.
+std::string OneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  return text.empty() ? std::string("unknown error") : text;
+}
+
+// The right-handed file's z, towards its viewer, is the left-handed scene's -z, towards the camera.
+TVector3 ToScene(const aiVector3D& v) { return {v.x, v.y, -v.z}; }
+
+bool Finite(const TVector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A face that can show on a mask: finite corners and an area.
+bool Usable(const TVector3& a, const TVector3& b, const TVector3& c) {
+  if (!Finite(a) || !Finite(b) || !Finite(c)) return false;
+  const double ux = double{b.x} - a.x, uy = double{b.y} - a.y, uz = double{b.z} - a.z;
+  const double vx = double{c.x} - a.x, vy = double{c.y} - a.y, vz = double{c.z} - a.z;
+  const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+  return nx != 0 || ny != 0 || nz != 0;
+}
+
+// Appends the mesh's usable triangles, placed by `toModel`, with reversed winding; returns their
+// number. A mesh without any adds no vertices either, so its points cannot widen the box.
+long long AddMesh(const aiMesh& mesh, const aiMatrix4x4& toModel, TMeshBuilder& builder) {
+  if (!mesh.mVertices || !mesh.mFaces) return 0;
+  std::vector<TVector3> vertices(mesh.mNumVertices);
+  for (unsigned i = 0; i < mesh.mNumVertices; ++i)
+    vertices[i] = ToScene(toModel * mesh.mVertices[i]);
+  std::vector<std::uint32_t> faceData;
+  faceData.reserve(std::size_t{mesh.mNumFaces} * 4 + 1);
+  long long kept = 0;
+  for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+    const aiFace& face = mesh.mFaces[f];
+    if (face.mNumIndices != 3 || !face.mIndices) continue;
+    const unsigned a = face.mIndices[0], b = face.mIndices[1], c = face.mIndices[2];
+    if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+    if (!Usable(vertices[a], vertices[b], vertices[c])) continue;
+    faceData.insert(faceData.end(), {3u, c, b, a});
+    ++kept;
+  }
+  if (kept == 0) return 0;
+  faceData.push_back(0);
+  builder.AddFaces(vertices, faceData);
+  return kept;
+}
+
+// Every mesh of every node, each placed by the product of the transforms from the root down; a
+// mesh used by several nodes appears once per node. A list instead of recursion, so a deep tree
+// cannot overflow the stack.
+long long AddNodes(const aiScene& scene, TMaskCore& core, TMaskHost& host) {
+  long long faces = 0;
+  std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending{
+      {scene.mRootNode, scene.mRootNode->mTransformation}};
+  while (!pending.empty() && !core.CancelRequested) {
+    const auto [node, toModel] = pending.back();
+    pending.pop_back();
+    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+      const unsigned index = node->mMeshes[i];
+      if (index < scene.mNumMeshes && scene.mMeshes[index])
+        faces += AddMesh(*scene.mMeshes[index], toModel, *core.View.MeshBuilder);
+      host.ProcessMessages();
+    }
+    for (unsigned i = node->mNumChildren; i-- > 0;)
+      if (node->mChildren[i])
+        pending.emplace_back(node->mChildren[i], toModel * node->mChildren[i]->mTransformation);
+  }
+  return faces;
+}
+
+constexpr unsigned kSteps = aiProcess_Triangulate | aiProcess_ValidateDataStructure;
+
+// The read itself; the importer keeps the scene until it goes.
+const aiScene* Import(Assimp::Importer& importer, TMaskCore& core, const std::string& name) {
+  try {
+    const aiScene* scene = importer.ReadFile(name, kSteps);
+    if (!scene && core.CancelRequested) throw TFileError(name, kReadCancelled);
+    if (!scene) throw TFileError(name, OneLine(importer.GetErrorString()));
+    if (!scene->mRootNode) throw TFileError(name, kNoFaces);
+    return scene;
+  } catch (const std::bad_alloc&) {
+    throw TFileError(name, "not enough memory for this model");
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& AssimpExtensions() {
+  static const std::vector<std::string> list = [] {
+    std::string joined;  // "*.3ds;*.obj;..."
+    Assimp::Importer().GetExtensionList(joined);
+    std::vector<std::string> result;
+    for (std::size_t at = 0; at < joined.size();) {
+      std::size_t end = joined.find(';', at);
+      if (end == std::string::npos) end = joined.size();
+      std::string e = joined.substr(at, end - at);
+      if (e.rfind("*.", 0) == 0) e.erase(0, 2);
+      std::transform(e.begin(), e.end(), e.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (!e.empty() && e.find('.') == std::string::npos) result.push_back(e);
+      at = end + 1;
+    }
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
+  }();
+  return list;
+}
+
+namespace {
+
+long long ReadFaces(TMaskCore& core, TMaskHost& host, const std::string& name) {
+  Assimp::Importer importer;
+  // A file with bones and no mesh would otherwise get a stick figure made up for it.
+  importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
+  TReadProgress progress(core, host);
+  importer.SetProgressHandler(&progress);
+  THandlerLease lease{importer};
+  const aiScene* scene = Import(importer, core, name);
+  const long long faces = AddNodes(*scene, core, host);
+  if (core.CancelRequested) throw TFileError(name, kReadCancelled);
+  if (faces == 0) throw TFileError(name, kNoFaces);
+  return faces;
+}
+
+}  // namespace
+
+void ParseAssimp(TMaskCore& core, TMaskHost& host, const std::string& name) {
+  TCancelReset reset{core.CancelRequested};
+  CheckReadableFile(name);
+  host.SetStatusText(0, host.Localize(kReadingModel));
+  host.SetStatusText(2, host.Localize(kPressEscToCancel));
+  long long faces = 0;
+  try {
+    faces = ReadFaces(core, host, name);
+  } catch (const TFileError&) {
+    host.SetStatusText(0, "");
+    host.SetStatusText(2, "");
+    host.SetProgress(0);
+    throw;
+  }
+  host.SetStatusText(0, std::to_string(faces) + host.Localize(" faces imported"));
+  host.SetStatusText(2, "");
+  SetColor(core.View, core.ObjColor);
+  host.SetProgress(0);
+}
