@@ -62,7 +62,8 @@ struct TCliHost : TQuietMaskHost {
 };
 
 void LoadOrFail(TMaskCore& core, TCliHost& host, const std::string& name) {
-  if (ModelReaderFor(name) == TModelReader::None) throw TCliError(name + ": " + kUnsupportedInputType);
+  if (ModelReaderFor(name) == TModelReader::None)
+    throw TCliError(name + ": " + kUnsupportedInputType);
   try {
     LoadModel(core, host, name);
   } catch (const TFileError& e) {

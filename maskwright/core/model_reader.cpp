@@ -11,9 +11,8 @@ TModelReader ModelReaderFor(const std::string& name) {
   if (extension.size() < 2) return TModelReader::None;
   if (extension == ".3ds") return TModelReader::Own3ds;
   const std::vector<std::string>& known = AssimpExtensions();
-  return std::binary_search(known.begin(), known.end(), extension.substr(1))
-             ? TModelReader::Assimp
-             : TModelReader::None;
+  return std::binary_search(known.begin(), known.end(), extension.substr(1)) ? TModelReader::Assimp
+                                                                             : TModelReader::None;
 }
 
 const std::vector<std::string>& ModelExtensions() {
@@ -28,8 +27,7 @@ const std::vector<std::string>& ModelExtensions() {
 
 std::string ModelFilePatterns() {
   std::string patterns;
-  for (const std::string& e : ModelExtensions())
-    patterns += (patterns.empty() ? "*." : ";*.") + e;
+  for (const std::string& e : ModelExtensions()) patterns += (patterns.empty() ? "*." : ";*.") + e;
   return patterns;
 }
 

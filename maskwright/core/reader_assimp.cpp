@@ -1,32 +1,42 @@
 #include "maskwright/core/reader_assimp.h"
 
-#include <assimp/Importer.hpp>
-#include <assimp/ProgressHandler.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <assimp/Importer.hpp>
+#include <assimp/ProgressHandler.hpp>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <fstream>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/picture_file.h"
 
 namespace {
 
-// Assimp's progress goes to the host's bar; the window's messages are pumped so that Esc is seen,
-// and a cancel request makes Assimp give up at its next step.
+// Thrown out of the progress handler: most of Assimp's readers ignore the handler's result.
+struct TReadStopped : std::runtime_error {
+  TReadStopped() : std::runtime_error(kReadCancelled) {}
+};
+
+// Assimp's progress goes to the host's bar and the window's messages are pumped, so that Esc is
+// seen; after it the read stops at Assimp's next report (readers report at their own pace).
 class TReadProgress : public Assimp::ProgressHandler {
  public:
   TReadProgress(TMaskCore& core, TMaskHost& host) : core_(core), host_(host) {}
   bool Update(float fraction) override {
     if (fraction >= 0) host_.SetProgress(std::clamp(static_cast<int>(fraction * 100), 0, 100));
     host_.ProcessMessages();
-    return !core_.CancelRequested;
+    if (core_.CancelRequested) throw TReadStopped();
+    return true;
   }
 
  private:
@@ -48,7 +58,8 @@ struct TCancelReset {
 
 // Assimp's reasons may span lines; the user gets one.
 std::string OneLine(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
   return text.empty() ? std::string("unknown error") : text;
 }
@@ -70,28 +81,36 @@ bool Usable(const TVector3& a, const TVector3& b, const TVector3& c) {
 }
 
 // Appends the mesh's usable triangles, placed by `toModel`, with reversed winding; returns their
-// number. A mesh without any adds no vertices either, so its points cannot widen the box.
+// number. Only the corners of those faces are added, so points, lines and loose vertices cannot
+// widen the model's box.
 long long AddMesh(const aiMesh& mesh, const aiMatrix4x4& toModel, TMeshBuilder& builder) {
   if (!mesh.mVertices || !mesh.mFaces) return 0;
-  std::vector<TVector3> vertices(mesh.mNumVertices);
-  for (unsigned i = 0; i < mesh.mNumVertices; ++i)
-    vertices[i] = ToScene(toModel * mesh.mVertices[i]);
+  constexpr std::uint32_t kUnused = UINT32_MAX;
+  std::vector<std::uint32_t> used(mesh.mNumVertices, kUnused);
+  std::vector<TVector3> vertices;
   std::vector<std::uint32_t> faceData;
-  faceData.reserve(std::size_t{mesh.mNumFaces} * 4 + 1);
-  long long kept = 0;
+  const auto corner = [&](unsigned i) {
+    if (used[i] == kUnused) {
+      used[i] = static_cast<std::uint32_t>(vertices.size());
+      vertices.push_back(ToScene(toModel * mesh.mVertices[i]));
+    }
+    return used[i];
+  };
   for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
     const aiFace& face = mesh.mFaces[f];
     if (face.mNumIndices != 3 || !face.mIndices) continue;
-    const unsigned a = face.mIndices[0], b = face.mIndices[1], c = face.mIndices[2];
-    if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
-    if (!Usable(vertices[a], vertices[b], vertices[c])) continue;
-    faceData.insert(faceData.end(), {3u, c, b, a});
-    ++kept;
+    const unsigned* i = face.mIndices;
+    if (i[0] >= used.size() || i[1] >= used.size() || i[2] >= used.size()) continue;
+    const TVector3 a = ToScene(toModel * mesh.mVertices[i[0]]),
+                   b = ToScene(toModel * mesh.mVertices[i[1]]),
+                   c = ToScene(toModel * mesh.mVertices[i[2]]);
+    if (Usable(a, b, c))
+      faceData.insert(faceData.end(), {3u, corner(i[2]), corner(i[1]), corner(i[0])});
   }
-  if (kept == 0) return 0;
+  if (faceData.empty()) return 0;
   faceData.push_back(0);
   builder.AddFaces(vertices, faceData);
-  return kept;
+  return static_cast<long long>(faceData.size() / 4);
 }
 
 // Every mesh of every node, each placed by the product of the transforms from the root down; a
@@ -117,6 +136,22 @@ long long AddNodes(const aiScene& scene, TMaskCore& core, TMaskHost& host) {
   return faces;
 }
 
+// Assimp 5.2 never returns from a PLY file whose header lacks its "end_header" line; such a file
+// is refused before Assimp sees it. The header is read in pieces until the line shows up.
+void CheckPlyHeader(const std::string& name) {
+  if (LowerExtension(name) != ".ply") return;
+  std::ifstream in(name, std::ios::binary);
+  const std::string mark = "end_header";
+  std::string window;
+  char piece[4096];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    window.append(piece, static_cast<std::size_t>(in.gcount()));
+    if (window.find(mark) != std::string::npos) return;
+    window.erase(0, window.size() - std::min(window.size(), mark.size() - 1));
+  }
+  throw TFileError(name, "PLY header without end_header");
+}
+
 constexpr unsigned kSteps = aiProcess_Triangulate | aiProcess_ValidateDataStructure;
 
 // The read itself; the importer keeps the scene until it goes.
@@ -127,12 +162,29 @@ const aiScene* Import(Assimp::Importer& importer, TMaskCore& core, const std::st
     if (!scene) throw TFileError(name, OneLine(importer.GetErrorString()));
     if (!scene->mRootNode) throw TFileError(name, kNoFaces);
     return scene;
+  } catch (const TReadStopped&) {
+    throw TFileError(name, kReadCancelled);
   } catch (const std::bad_alloc&) {
     throw TFileError(name, "not enough memory for this model");
+  } catch (const TFileError&) {
+    throw;
+  } catch (const std::exception& e) {  // what Assimp lets through
+    throw TFileError(name, OneLine(e.what()));
   }
 }
 
 }  // namespace
+
+// This build of Assimp keeps its internal consistency checks, and a failed one ends the program
+// (a cut-off PLY file trips one in the triangulation). Our definition takes the library's place,
+// so a failed check ends the read with an error instead; the exception leaves through Assimp's
+// C++ frames to Import.
+namespace Assimp {
+void aiAssertViolation(const char* expression, const char* file, int line) {
+  throw std::runtime_error(std::string("inconsistent data (") + expression + " in " +
+                           (file ? file : "?") + ":" + std::to_string(line) + ")");
+}
+}  // namespace Assimp
 
 const std::vector<std::string>& AssimpExtensions() {
   static const std::vector<std::string> list = [] {
@@ -177,6 +229,7 @@ long long ReadFaces(TMaskCore& core, TMaskHost& host, const std::string& name) {
 void ParseAssimp(TMaskCore& core, TMaskHost& host, const std::string& name) {
   TCancelReset reset{core.CancelRequested};
   CheckReadableFile(name);
+  CheckPlyHeader(name);
   host.SetStatusText(0, host.Localize(kReadingModel));
   host.SetStatusText(2, host.Localize(kPressEscToCancel));
   long long faces = 0;

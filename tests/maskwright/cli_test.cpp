@@ -164,8 +164,8 @@ TEST_F(CliTest, UnreadableInputAndOutputGiveOneLineAndStatus1) {
       {"empty", dir_.Write("empty.3ds", ""), dir_.File("o.bmp"), "empty.3ds: empty file"},
       {"chunk past the end", dir_.Write("past.3ds", pastEnd), dir_.File("o.bmp"),
        "past.3ds: chunk at byte " + std::to_string(good.size()) + " runs past the end of the file"},
-      {"wrong type", dir_.Write("model.obj", good), dir_.File("o.bmp"),
-       "model.obj: Unsupported input file type"},
+      {"wrong type", dir_.Write("model.txt", good), dir_.File("o.bmp"),
+       "model.txt: Unsupported input file type"},
       {"folder missing", dir_.Write("ok.3ds", good), dir_.File("no/such/o.bmp"), "o.bmp: "},
       {"output is a folder", dir_.Write("ok.3ds", good), dir_.File(""), ": "},
   };
