@@ -154,13 +154,29 @@ void CheckPlyHeader(const std::string& name) {
 
 constexpr unsigned kSteps = aiProcess_Triangulate | aiProcess_ValidateDataStructure;
 
-// The read itself; the importer keeps the scene until it goes.
+// Whether any mesh holds a face of three corners or more; read before the checks, which would
+// turn a mesh of points into an error of their own wording.
+bool HasPolygons(const aiScene& scene) {
+  for (unsigned m = 0; scene.mMeshes && m < scene.mNumMeshes; ++m) {
+    const aiMesh* mesh = scene.mMeshes[m];
+    for (unsigned f = 0; mesh && mesh->mFaces && f < mesh->mNumFaces; ++f)
+      if (mesh->mFaces[f].mNumIndices >= 3) return true;
+  }
+  return false;
+}
+
+// The read, then the checks and the triangulation; the importer keeps the scene until it goes.
 const aiScene* Import(Assimp::Importer& importer, TMaskCore& core, const std::string& name) {
+  const auto failed = [&] {
+    if (core.CancelRequested) return TFileError(name, kReadCancelled);
+    return TFileError(name, OneLine(importer.GetErrorString()));
+  };
   try {
-    const aiScene* scene = importer.ReadFile(name, kSteps);
-    if (!scene && core.CancelRequested) throw TFileError(name, kReadCancelled);
-    if (!scene) throw TFileError(name, OneLine(importer.GetErrorString()));
-    if (!scene->mRootNode) throw TFileError(name, kNoFaces);
+    const aiScene* scene = importer.ReadFile(name, 0);
+    if (!scene) throw failed();
+    if (!scene->mRootNode || !HasPolygons(*scene)) throw TFileError(name, kNoFaces);
+    scene = importer.ApplyPostProcessing(kSteps);
+    if (!scene) throw failed();
     return scene;
   } catch (const TReadStopped&) {
     throw TFileError(name, kReadCancelled);

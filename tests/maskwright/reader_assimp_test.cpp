@@ -91,12 +91,22 @@ class ReaderAssimpTest : public ::testing::Test {
     core_.PicHeight = height;
     RenderObject(core_, host_);
   }
-  static int LargestDifference(const TDIB& a, const TDIB& b) {
-    int largest = 0;
+  // The pixels that differ by more than one grey level: only a pixel whose centre lies on an edge
+  // may, where a rounding of the corners puts it on the other side.
+  static int Differing(const TDIB& a, const TDIB& b) {
+    int count = 0;
     for (int y = 0; y < a.Height(); ++y)
       for (int x = 0; x < a.Width(); ++x)
-        largest = std::max(largest, std::abs(a.ScanLine(y)[x] - b.ScanLine(y)[x]));
-    return largest;
+        count += std::abs(a.ScanLine(y)[x] - b.ScanLine(y)[x]) > 1;
+    return count;
+  }
+  static void ExpectSameFaces(const std::vector<TCorners>& read,
+                              const std::vector<TCorners>& expected, const std::string& what) {
+    ASSERT_EQ(read.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < read.size(); ++i)
+      for (int k = 0; k < 3; ++k)
+        for (int axis = 0; axis < 3; ++axis)
+          ASSERT_NEAR(read[i][k][axis], expected[i][k][axis], 1e-5) << what << " face " << i;
   }
   std::string Error(const std::string& name, const std::string& bytes) {
     try {
@@ -140,13 +150,8 @@ TEST_F(ReaderAssimpTest, EveryFormatGivesTheModelAndMaskOfThe3dsReader) {
   const TDIB mask = core_.Mask;
   for (const TFormat& format : kFormats) {
     ASSERT_NO_THROW(LoadAndRender(dir_.Write(format.file, format.write(model)))) << format.file;
-    const std::vector<TCorners> read = Faces(*core_.View.MeshBuilder);
-    ASSERT_EQ(read.size(), faces.size()) << format.file;
-    for (std::size_t i = 0; i < read.size(); ++i)
-      for (int k = 0; k < 3; ++k)
-        for (int axis = 0; axis < 3; ++axis)
-          ASSERT_NEAR(read[i][k][axis], faces[i][k][axis], 1e-5) << format.file << " face " << i;
-    EXPECT_LE(LargestDifference(core_.Mask, mask), 1) << format.file;
+    ExpectSameFaces(Faces(*core_.View.MeshBuilder), faces, format.file);
+    EXPECT_LE(Differing(core_.Mask, mask), mask.Height()) << format.file;
     EXPECT_EQ(host_.Last(0), "6 faces imported") << format.file;
   }
 }
@@ -204,8 +209,8 @@ TEST_F(ReaderAssimpTest, PartsWithNodeTransformsAppearAssembled) {
   const std::vector<TCorners> faces = Faces(*core_.View.MeshBuilder);
   ASSERT_NO_THROW(LoadAndRender(dir_.Write("parts.gltf", modelfile::Gltf(part, nodes, "[0]"))));
   EXPECT_EQ(host_.Last(0), "6 faces imported");
-  EXPECT_LE(LargestDifference(core_.Mask, expected), 1);
-  EXPECT_EQ(Faces(*core_.View.MeshBuilder).size(), faces.size());
+  ExpectSameFaces(Faces(*core_.View.MeshBuilder), faces, "parts.gltf");
+  EXPECT_LE(Differing(core_.Mask, expected), expected.Height());
 }
 
 TEST_F(ReaderAssimpTest, FacesWithoutAreaOrWithInfiniteCornersAreDropped) {
@@ -299,7 +304,6 @@ TEST_F(ReaderAssimpTest, DamagedFilesGiveOneLineNamingTheFile) {
       {"noise.glb", std::string("glTF\x02\0\0\0\xff\xff\xff\x7f", 12) + std::string(40, '\x55')},
   };
   for (const auto& c : cases) {
-    fprintf(stderr, "DEBUG %s\n", c.name);
     const std::string error = Error(c.name, c.bytes);
     EXPECT_EQ(error.rfind(dir_.File(c.name) + ": ", 0), 0u) << c.name << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
