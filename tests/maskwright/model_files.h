@@ -141,4 +141,53 @@ inline std::string Glb(const TModel& m) {
          Raw(static_cast<std::uint32_t>(bin.size())) + std::string("BIN\0", 4) + bin;
 }
 
+// Two triangles facing the viewer (+z of the file), counter-clockwise as seen from there.
+inline void AddRect(TModel& m, float x0, float y0, float x1, float y1, float z) {
+  const auto base = static_cast<std::uint32_t>(m.v.size());
+  m.v.insert(m.v.end(), {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
+  m.f.push_back({base, base + 1, base + 2});
+  m.f.push_back({base, base + 2, base + 3});
+}
+
+// An "L" in relief seen from the front: a back plate, the stem on the left one unit nearer,
+// the foot at the bottom right two units nearer.
+inline TModel LRelief() {
+  TModel m;
+  AddRect(m, 0, 0, 3, 3, 0);
+  AddRect(m, 0, 0, 1, 3, 1);
+  AddRect(m, 1, 0, 3, 1, 2);
+  return m;
+}
+
+struct TNamedFile {
+  const char* name;
+  std::string bytes;
+};
+
+// Damaged files of every format: cut short, counts and indices past the data, broken syntax.
+inline std::vector<TNamedFile> DamagedFiles() {
+  const TModel model = LRelief();
+  const std::string stl = modelfile::StlBinary(model), glb = modelfile::Glb(model);
+  std::string manyFacets = stl;
+  const std::uint32_t tooMany = 1000000;
+  std::memcpy(manyFacets.data() + 80, &tooMany, 4);
+  std::string gltfPastEnd = modelfile::Gltf(model);
+  gltfPastEnd.replace(gltfPastEnd.rfind("\"count\":18"), 10, "\"count\":1800");
+  return {
+      {"empty.obj", ""},
+      {"index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n"},
+      {"cut.stl", stl.substr(0, stl.size() - 30)},
+      {"count.stl", manyFacets},
+      {"cut-ascii.stl", modelfile::StlAscii(model).substr(0, 150)},
+      {"cut.ply", modelfile::Ply(model).substr(0, 200)},
+      {"header.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"},
+      {"json.gltf", modelfile::Gltf(model).substr(0, 120)},
+      {"past.gltf", gltfPastEnd},
+      {"cut.glb", glb.substr(0, glb.size() / 2)},
+      {"cut.fbx", std::string("Kaydara FBX Binary  \0\x1a\0\xe8\x1c\0\0", 27) + "garbage"},
+      {"cut.dae", "<?xml version=\"1.0\"?><COLLADA version=\"1.4.1\"><library_geometries><geo"},
+      {"noise.glb", std::string("glTF\x02\0\0\0\xff\xff\xff\x7f", 12) + std::string(40, '\x55')},
+  };
+}
+
 }  // namespace modelfile

@@ -18,25 +18,9 @@
 
 namespace {
 
+using modelfile::AddRect;
+using modelfile::LRelief;
 using modelfile::TModel;
-
-// Two triangles facing the viewer (+z of the file), counter-clockwise as seen from there.
-void AddRect(TModel& m, float x0, float y0, float x1, float y1, float z) {
-  const auto base = static_cast<std::uint32_t>(m.v.size());
-  m.v.insert(m.v.end(), {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
-  m.f.push_back({base, base + 1, base + 2});
-  m.f.push_back({base, base + 2, base + 3});
-}
-
-// An "L" in relief seen from the front: a back plate, the stem on the left one unit nearer,
-// the foot at the bottom right two units nearer.
-TModel LRelief() {
-  TModel m;
-  AddRect(m, 0, 0, 3, 3, 0);
-  AddRect(m, 0, 0, 1, 3, 1);
-  AddRect(m, 1, 0, 3, 1, 2);
-  return m;
-}
 
 // The same model as a 3DS file stores it: z is the height there and y the depth away from the
 // viewer who looks from the front.
@@ -278,32 +262,7 @@ TEST_F(ReaderAssimpTest, AFileWithoutFacesSaysSo) {
 
 // Damaged files of every format: one line naming the file, never a crash, an empty scene.
 TEST_F(ReaderAssimpTest, DamagedFilesGiveOneLineNamingTheFile) {
-  const TModel model = LRelief();
-  const std::string stl = modelfile::StlBinary(model), glb = modelfile::Glb(model);
-  std::string manyFacets = stl;
-  const std::uint32_t tooMany = 1000000;
-  std::memcpy(manyFacets.data() + 80, &tooMany, 4);
-  std::string gltfPastEnd = modelfile::Gltf(model);
-  gltfPastEnd.replace(gltfPastEnd.rfind("\"count\":18"), 10, "\"count\":1800");
-  const struct {
-    const char* name;
-    std::string bytes;
-  } cases[] = {
-      {"empty.obj", ""},
-      {"index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n"},
-      {"cut.stl", stl.substr(0, stl.size() - 30)},
-      {"count.stl", manyFacets},
-      {"cut-ascii.stl", modelfile::StlAscii(model).substr(0, 150)},
-      {"cut.ply", modelfile::Ply(model).substr(0, 200)},
-      {"header.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"},
-      {"json.gltf", modelfile::Gltf(model).substr(0, 120)},
-      {"past.gltf", gltfPastEnd},
-      {"cut.glb", glb.substr(0, glb.size() / 2)},
-      {"cut.fbx", std::string("Kaydara FBX Binary  \0\x1a\0\xe8\x1c\0\0", 27) + "garbage"},
-      {"cut.dae", "<?xml version=\"1.0\"?><COLLADA version=\"1.4.1\"><library_geometries><geo"},
-      {"noise.glb", std::string("glTF\x02\0\0\0\xff\xff\xff\x7f", 12) + std::string(40, '\x55')},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : modelfile::DamagedFiles()) {
     const std::string error = Error(c.name, c.bytes);
     EXPECT_EQ(error.rfind(dir_.File(c.name) + ": ", 0), 0u) << c.name << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
