@@ -152,7 +152,14 @@ void CheckPlyHeader(const std::string& name) {
   throw TFileError(name, "PLY header without end_header");
 }
 
-constexpr unsigned kSteps = aiProcess_Triangulate | aiProcess_ValidateDataStructure;
+// Only positions and faces are used: the rest goes before the triangulation, which saves a third
+// of the memory of a large STL model whose reader makes a normal per corner.
+constexpr unsigned kSteps =
+    aiProcess_RemoveComponent | aiProcess_Triangulate | aiProcess_ValidateDataStructure;
+constexpr int kUnusedParts = aiComponent_NORMALS | aiComponent_TANGENTS_AND_BITANGENTS |
+                             aiComponent_COLORS | aiComponent_TEXCOORDS | aiComponent_BONEWEIGHTS |
+                             aiComponent_ANIMATIONS | aiComponent_TEXTURES | aiComponent_LIGHTS |
+                             aiComponent_CAMERAS;
 
 // Whether any mesh holds a face of three corners or more; read before the checks, which would
 // turn a mesh of points into an error of their own wording.
@@ -230,6 +237,7 @@ long long ReadFaces(TMaskCore& core, TMaskHost& host, const std::string& name) {
   Assimp::Importer importer;
   // A file with bones and no mesh would otherwise get a stick figure made up for it.
   importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
+  importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, kUnusedParts);
   TReadProgress progress(core, host);
   importer.SetProgressHandler(&progress);
   THandlerLease lease{importer};
