@@ -196,12 +196,28 @@ const aiScene* Import(Assimp::Importer& importer, TMaskCore& core, const std::st
   }
 }
 
+// The whole read with its own importer, which frees Assimp's scene once the faces are copied.
+long long ReadFaces(TMaskCore& core, TMaskHost& host, const std::string& name) {
+  Assimp::Importer importer;
+  // A file with bones and no mesh would otherwise get a stick figure made up for it.
+  importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
+  importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, kUnusedParts);
+  TReadProgress progress(core, host);
+  importer.SetProgressHandler(&progress);
+  THandlerLease lease{importer};
+  const aiScene* scene = Import(importer, core, name);
+  const long long faces = AddNodes(*scene, core, host);
+  if (core.CancelRequested) throw TFileError(name, kReadCancelled);
+  if (faces == 0) throw TFileError(name, kNoFaces);
+  return faces;
+}
+
 }  // namespace
 
 // This build of Assimp keeps its internal consistency checks, and a failed one ends the program
-// (a cut-off PLY file trips one in the triangulation). Our definition takes the library's place,
-// so a failed check ends the read with an error instead; the exception leaves through Assimp's
-// C++ frames to Import.
+// (damaged PLY files have tripped one in the triangulation). Our definition takes the library's
+// place, so a failed check ends the read with an error instead; the exception leaves through
+// Assimp's C++ frames to Import.
 namespace Assimp {
 void aiAssertViolation(const char* expression, const char* file, int line) {
   throw std::runtime_error(std::string("inconsistent data (") + expression + " in " +
@@ -230,25 +246,6 @@ const std::vector<std::string>& AssimpExtensions() {
   }();
   return list;
 }
-
-namespace {
-
-long long ReadFaces(TMaskCore& core, TMaskHost& host, const std::string& name) {
-  Assimp::Importer importer;
-  // A file with bones and no mesh would otherwise get a stick figure made up for it.
-  importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
-  importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, kUnusedParts);
-  TReadProgress progress(core, host);
-  importer.SetProgressHandler(&progress);
-  THandlerLease lease{importer};
-  const aiScene* scene = Import(importer, core, name);
-  const long long faces = AddNodes(*scene, core, host);
-  if (core.CancelRequested) throw TFileError(name, kReadCancelled);
-  if (faces == 0) throw TFileError(name, kNoFaces);
-  return faces;
-}
-
-}  // namespace
 
 void ParseAssimp(TMaskCore& core, TMaskHost& host, const std::string& name) {
   TCancelReset reset{core.CancelRequested};
