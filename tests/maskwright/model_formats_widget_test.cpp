@@ -1,7 +1,9 @@
 // The window takes every model file the readers take: the open dialog lists them, and the drop,
 // the recent list and the command line load an OBJ file as they load a 3DS file.
+#include <QAction>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <fstream>
 #include <functional>
 
@@ -52,6 +54,27 @@ TEST_F(ModelFormatsTest, DropRecentListAndCommandLineLoadAnObjModel) {
     form.TestButtonClick();
     EXPECT_FALSE(form.Core().Mask.Empty());
   }
+}
+
+// Assimp cannot hand over part of a model: Esc ends the read, says so in one line, and the
+// window is ready for the next file.
+TEST_F(ModelFormatsTest, EscDuringAnObjReadCancelsItAndTheWindowStaysUsable) {
+  std::ofstream(Path("l.obj")) << kLObj;
+  TMainForm& form = OpenShown();
+  QString message;
+  WhenModal("QMessageBox", [&message](QWidget* box) {
+    message = static_cast<QMessageBox*>(box)->text();
+    static_cast<QMessageBox*>(box)->accept();
+  });
+  QTimer::singleShot(0, &form, [this] { Find<QAction>("Stop1")->trigger(); });
+  form.OpenModel(Model("l.obj"));
+  EXPECT_EQ(message, Model("l.obj") + QStringLiteral(": Reading cancelled"));
+  EXPECT_FALSE(form.Core().ModelLoaded);
+  EXPECT_FALSE(form.Core().CancelRequested);
+  EXPECT_FALSE(form.Busy());
+  EXPECT_TRUE(Find<QAction>("Open1")->isEnabled());
+  form.DropFile(Model("l.obj"));
+  EXPECT_TRUE(form.Core().ModelLoaded);
 }
 
 }  // namespace
