@@ -1,7 +1,8 @@
 #pragma once
 // Small writers of model files for the tests: one triangle model (right-handed, y up, as the
-// formats store it) in OBJ, STL (ASCII and binary), PLY and glTF (text with an embedded buffer,
-// and binary GLB), so that every format is checked against the same geometry.
+// formats store it) in OBJ, STL (ASCII and binary), PLY, glTF (text with an embedded buffer, and
+// binary GLB) and COLLADA (y up or z up), so that every format is checked against the same
+// geometry; and damaged files of each.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -139,6 +140,34 @@ inline std::string Glb(const TModel& m) {
   return "glTF" + Raw(std::uint32_t{2}) + Raw(total) +
          Raw(static_cast<std::uint32_t>(json.size())) + "JSON" + json +
          Raw(static_cast<std::uint32_t>(bin.size())) + std::string("BIN\0", 4) + bin;
+}
+
+// COLLADA with the up axis it names: with "Z_UP" the model is stored as z-up formats keep it
+// (the viewer looks from -y, z is the height), and the reader must stand it up again.
+inline std::string Dae(const TModel& m, bool zUp) {
+  std::string points, corners;
+  for (const auto& p : m.v)
+    points += zUp ? Num(p[0]) + " " + Num(-p[2]) + " " + Num(p[1]) + " " : Xyz(p) + " ";
+  for (const auto& f : m.f)
+    corners += std::to_string(f[0]) + " " + std::to_string(f[1]) + " " + std::to_string(f[2]) + " ";
+  return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/"
+         "COLLADASchema\" version=\"1.4.1\"><asset><unit meter=\"1\"/><up_axis>" +
+         std::string(zUp ? "Z_UP" : "Y_UP") +
+         "</up_axis></asset><library_geometries><geometry id=\"g\"><mesh><source id=\"p\">"
+         "<float_array id=\"pa\" count=\"" +
+         std::to_string(m.v.size() * 3) + "\">" + points +
+         "</float_array><technique_common><accessor source=\"#pa\" count=\"" +
+         std::to_string(m.v.size()) +
+         "\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" "
+         "type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor></technique_common>"
+         "</source><vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>"
+         "<triangles count=\"" +
+         std::to_string(m.f.size()) +
+         "\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>" + corners +
+         "</p></triangles></mesh></geometry></library_geometries><library_visual_scenes>"
+         "<visual_scene id=\"s\"><node id=\"n\"><instance_geometry url=\"#g\"/></node>"
+         "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/>"
+         "</scene></COLLADA>\n";
 }
 
 // Two triangles facing the viewer (+z of the file), counter-clockwise as seen from there.

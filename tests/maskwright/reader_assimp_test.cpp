@@ -44,6 +44,8 @@ const TFormat kFormats[] = {
     {"model.ply", modelfile::Ply},
     {"model.gltf", [](const TModel& m) { return modelfile::Gltf(m); }},
     {"model.glb", modelfile::Glb},
+    {"model.dae", [](const TModel& m) { return modelfile::Dae(m, false); }},
+    {"z-up.dae", [](const TModel& m) { return modelfile::Dae(m, true); }},
 };
 
 // Each triangle's corners in scene coordinates, started at its smallest corner (the winding
