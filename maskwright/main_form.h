@@ -114,7 +114,7 @@ class TMainForm : public QMainWindow, public TMaskHost {
   void ViewMoved(QPoint at, int buttons, bool shift);
   void ViewWheel(int delta, bool overView);
   bool RefuseWhileBusy();
-  void Open3DSFile(const std::string& name);
+  void OpenModelFile(const std::string& name);
   void NotAvailable(const QString& command);
   void ReportSettingsError(const std::string& problem);
   void RunWork(const std::function<void()>& work);

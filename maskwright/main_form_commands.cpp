@@ -14,6 +14,7 @@
 #include <new>
 
 #include "maskwright/core/main_window_rules.h"
+#include "maskwright/core/model_reader.h"
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
 #include "maskwright/file_dialogs.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const char kModelFilter[] = "3DS file(*.3DS)|*.3ds|All files|*.*";
 const char kMaskFilter[] = "BitMap Files|*.bmp";
 const char kRecentPrefix[] = "MRU_";
 
@@ -68,7 +68,10 @@ void TMainForm::RebuildRecentMenu() {
 void TMainForm::DXDrawClick() {
   TFileChoice choice;
   choice.Title = L("Open 3d model file");
-  choice.Filter = L(kModelFilter);
+  // Every model file first, 3DS on its own for those who look for it, then anything.
+  choice.Filter = L("3D models") + '|' + QString::fromStdString(ModelFilePatterns()) + '|' +
+                  L("3D Studio (*.3ds)") + QStringLiteral("|*.3ds|") + L("All files") +
+                  QStringLiteral("|*.*");
   choice.DefaultExt = QStringLiteral("3ds");
   // The first time beside the program, where the sample models are.
   choice.InitialDir =
@@ -80,7 +83,7 @@ void TMainForm::DXDrawClick() {
 }
 
 void TMainForm::OpenModel(const QString& path) {
-  Open3DSFile(path.toStdString());
+  OpenModelFile(path.toStdString());
   props_.OpenDir = FolderOf(path).toStdString();
   recent_.Add(path.toStdString());
   RebuildRecentMenu();
@@ -98,20 +101,20 @@ bool TMainForm::RefuseWhileBusy() {
 
 void TMainForm::MRUClick(const QString& path) {
   if (RefuseWhileBusy() || !FileExists(path.toStdString())) return;
-  Open3DSFile(path.toStdString());
+  OpenModelFile(path.toStdString());
 }
 
 void TMainForm::DropFile(const QString& path) {
   if (RefuseWhileBusy()) return;
-  Open3DSFile(path.toStdString());
+  OpenModelFile(path.toStdString());
 }
 
 void TMainForm::OpenCommandLine(const std::string& name) {
-  if (!name.empty()) Open3DSFile(name);
+  if (!name.empty()) OpenModelFile(name);
 }
 
-void TMainForm::Open3DSFile(const std::string& name) {
-  RunWork([&] { Open3DS(core_, *this, name); });
+void TMainForm::OpenModelFile(const std::string& name) {
+  RunWork([&] { ::OpenModel(core_, *this, name); });
   RenderView();
 }
 

@@ -81,10 +81,16 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
   });
 }
 
-std::string ReadWholeFile(const std::string& path) {
+void CheckReadableFile(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) throw TFileError(path, "file not found");
   if (S_ISDIR(st.st_mode)) throw TFileError(path, "is a folder, not a file");
+  if (access(path.c_str(), R_OK) != 0)
+    throw TFileError(path, std::string("cannot open file: ") + std::strerror(errno));
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  CheckReadableFile(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TFileError(path, std::string("cannot open file: ") + std::strerror(errno));
   std::ostringstream ss;

@@ -15,6 +15,9 @@ void WriteFileAtomically(const std::string& path, const std::string& content);
 // name is taken by something other than a file), or an empty string. Leaves nothing behind.
 std::string WriteProblem(const std::string& path);
 
+// Throws TFileError, with the reason ReadWholeFile would give, when `path` is missing, a folder
+// or not readable; for readers that open the file themselves.
+void CheckReadableFile(const std::string& path);
 // Reads a whole file; throws TFileError when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& path);
 bool FileExists(const std::string& path);

@@ -8,4 +8,4 @@ scripts/setup.sh
 scripts/build.sh release
 (cd build && ctest --output-on-failure --timeout 600 -j "$(nproc)")
 scripts/build.sh asan
-(cd build-asan && LSAN_OPTIONS=suppressions="$PWD/../scripts/lsan.supp" ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 900 -j "$(nproc)" -L "sanitize|dotweave|maskwright")
+(cd build-asan && LSAN_OPTIONS=suppressions="$PWD/../scripts/lsan.supp":print_suppressions=0 ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 900 -j "$(nproc)" -L "sanitize|dotweave|maskwright")

@@ -5,20 +5,21 @@
 #include <cstdlib>
 
 const char* const kUsage =
-    "usage: maskwright-cli render MODEL.3ds -o MASK.bmp [--size WxH] [--rotate X,Y,Z]... "
+    "usage: maskwright-cli render MODEL -o MASK.bmp [--size WxH] [--rotate X,Y,Z]... "
     "[--move DX,DY,DZ]... [--progress]\n"
-    "       maskwright-cli export MODEL.3ds -o OUT.bmp|OUT.avi [--size WxH] [--frames N] "
+    "       maskwright-cli export MODEL -o OUT.bmp|OUT.avi [--size WxH] [--frames N] "
     "[--turns X,Y,Z] [--scale-by xz] [--fps N] [--codec FOURCC] [--quality N] [--progress]\n";
 
 const char* const kHelpText =
-    "Renders 8-bit depth masks (grey level = nearness) from 3DS models.\n"
+    "Renders 8-bit depth masks (grey level = nearness) from 3D models: 3DS, OBJ, STL, PLY,\n"
+    "glTF/GLB, FBX, COLLADA (.dae) and every other format listed under \"Model files\".\n"
     "\n"
     "Commands:\n"
-    "  render MODEL.3ds -o MASK.bmp   one depth mask of the model; the extension chooses the\n"
-    "                                 format (.bmp, .png; .jpg loses depth detail)\n"
-    "  export MODEL.3ds -o OUT.bmp    a turning animation as the BMP sequence\n"
-    "                                 OUT.bmp0000.bmp, OUT.bmp0001.bmp, ...\n"
-    "  export MODEL.3ds -o OUT.avi    the same animation as the frames of an AVI file\n"
+    "  render MODEL -o MASK.bmp   one depth mask of the model; the extension chooses the\n"
+    "                             format (.bmp, .png; .jpg loses depth detail)\n"
+    "  export MODEL -o OUT.bmp    a turning animation as the BMP sequence\n"
+    "                             OUT.bmp0000.bmp, OUT.bmp0001.bmp, ...\n"
+    "  export MODEL -o OUT.avi    the same animation as the frames of an AVI file\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE    file to write (required)\n"

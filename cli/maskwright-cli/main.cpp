@@ -1,4 +1,4 @@
-// maskwright-cli: depth masks and turning animations from 3DS models, without a display.
+// maskwright-cli: depth masks and turning animations from 3D models, without a display.
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -9,6 +9,7 @@
 #include "maskwright/core/animation.h"
 #include "maskwright/core/mask_core.h"
 #include "maskwright/core/mask_host.h"
+#include "maskwright/core/model_reader.h"
 #include "maskwright/core/placement.h"
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
@@ -61,7 +62,8 @@ struct TCliHost : TQuietMaskHost {
 };
 
 void LoadOrFail(TMaskCore& core, TCliHost& host, const std::string& name) {
-  if (!Has3dsExtension(name)) throw TCliError(name + ": " + kUnsupportedInputType);
+  if (ModelReaderFor(name) == TModelReader::None)
+    throw TCliError(name + ": " + kUnsupportedInputType);
   try {
     LoadModel(core, host, name);
   } catch (const TFileError& e) {
@@ -209,6 +211,18 @@ int Run(const TCliOptions& o) {
   return 0;
 }
 
+// The extensions the readers take, asked at run time, wrapped as the rest of the help.
+std::string ModelFilesHelp() {
+  std::string text = "\nModel files (by extension, in any case):\n ";
+  std::size_t column = 1;
+  for (const std::string& e : ModelExtensions()) {
+    if (column + e.size() + 2 > 78) text += "\n ", column = 1;
+    text += " ." + e;
+    column += e.size() + 2;
+  }
+  return text + "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +232,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       std::fputs("\n", stdout);
       std::fputs(kHelpText, stdout);
+      std::fputs(ModelFilesHelp().c_str(), stdout);
       return 0;
     }
     return Run(o);

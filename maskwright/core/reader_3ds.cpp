@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "maskwright/core/model_reader.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/picture_file.h"
@@ -222,7 +223,7 @@ void Parse3DS(TMaskCore& core, TMaskHost& host, const std::string& name) {
 void LoadModel(TMaskCore& core, TMaskHost& host, const std::string& name) {
   DXDrawInitialize(core.View, core.ObjColor, core.LightColor);
   try {
-    Parse3DS(core, host, name);
+    ParseModel(core, host, name);
   } catch (const TFileError&) {
     // The scene stays rebuilt and empty, and the view shows it so.
     host.RenderView();
@@ -244,6 +245,10 @@ bool Open3DS(TMaskCore& core, TMaskHost& host, const std::string& name) {
     host.ShowError(host.Localize(kUnsupportedInputType));
     return false;
   }
+  return OpenAcceptedModel(core, host, name);
+}
+
+bool OpenAcceptedModel(TMaskCore& core, TMaskHost& host, const std::string& name) {
   host.SetBusy(true);
   std::string error;
   try {

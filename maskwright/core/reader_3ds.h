@@ -19,7 +19,10 @@ bool Has3dsExtension(const std::string& name);
 // The whole load as the Open command runs it: errors go to the host's error box, the result is
 // stored as ModelLoaded and returned.
 bool Open3DS(TMaskCore& core, TMaskHost& host, const std::string& name);
-// Rebuilds the scene, parses and normalises. After an error the scene stays rebuilt and empty.
+// Open3DS's steps once the name is accepted: busy state, LoadModel, caption, error box, capture.
+bool OpenAcceptedModel(TMaskCore& core, TMaskHost& host, const std::string& name);
+// Rebuilds the scene, parses with the reader the name goes to (model_reader.h; a name no reader
+// takes is read as 3DS) and normalises. After an error the scene stays rebuilt and empty.
 void LoadModel(TMaskCore& core, TMaskHost& host, const std::string& name);
 // Reads the meshes into the (empty) mesh builder.
 void Parse3DS(TMaskCore& core, TMaskHost& host, const std::string& name);

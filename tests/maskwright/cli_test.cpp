@@ -10,6 +10,7 @@
 #include "maskwright/core/model_3ds_writer.h"
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
+#include "model_files.h"
 #include "platform/bmp.h"
 #include "platform/picture_file.h"
 #include "test_support.h"
@@ -164,8 +165,8 @@ TEST_F(CliTest, UnreadableInputAndOutputGiveOneLineAndStatus1) {
       {"empty", dir_.Write("empty.3ds", ""), dir_.File("o.bmp"), "empty.3ds: empty file"},
       {"chunk past the end", dir_.Write("past.3ds", pastEnd), dir_.File("o.bmp"),
        "past.3ds: chunk at byte " + std::to_string(good.size()) + " runs past the end of the file"},
-      {"wrong type", dir_.Write("model.obj", good), dir_.File("o.bmp"),
-       "model.obj: Unsupported input file type"},
+      {"wrong type", dir_.Write("model.txt", good), dir_.File("o.bmp"),
+       "model.txt: Unsupported input file type"},
       {"folder missing", dir_.Write("ok.3ds", good), dir_.File("no/such/o.bmp"), "o.bmp: "},
       {"output is a folder", dir_.Write("ok.3ds", good), dir_.File(""), ": "},
   };
@@ -176,6 +177,22 @@ TEST_F(CliTest, UnreadableInputAndOutputGiveOneLineAndStatus1) {
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
     EXPECT_FALSE(fs::exists(dir_.File("o.bmp"))) << c.what;
   }
+}
+
+// Every format the second reader takes: a damaged file ends the run with one line naming it.
+TEST_F(CliTest, DamagedModelsOfEveryFormatGiveOneLineAndStatus1) {
+  for (const auto& c : modelfile::DamagedFiles()) {
+    const TRun r = Run("render '" + dir_.Write(c.name, c.bytes) + "' -o '" + dir_.File("o.bmp") +
+                       "' --size 100x100");
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("maskwright-cli: " + dir_.File(c.name) + ": ", 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(dir_.File("o.bmp"))) << c.name;
+  }
+  const TRun r = Run("render '" + dir_.Write("l.obj", modelfile::Obj(modelfile::LRelief())) +
+                     "' -o '" + dir_.File("o.bmp") + "' --size 100x100");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir_.File("o.bmp")));
 }
 
 // An empty result is written as asked, with one warning line that says why; the status stays 0.
