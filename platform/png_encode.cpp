@@ -1,0 +1,166 @@
+// The PNG writer: the rows filtered in one pass into the compressor's input, compressed as one
+// zlib stream by libdeflate, and wrapped in chunks. libpng is used for reading only.
+#include <libdeflate.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/errors.h"
+#include "platform/png.h"
+#include "platform/png_palette.h"
+
+namespace {
+
+void PutU32Be(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+
+// Appends a chunk's length and type, leaving `size` bytes for its data, which the caller fills
+// before SealChunk; returns where the data starts.
+std::size_t OpenChunk(std::vector<std::uint8_t>& out, const char* type, std::size_t size) {
+  const std::size_t at = out.size();
+  out.resize(at + 8 + size + 4);
+  PutU32Be(out.data() + at, static_cast<std::uint32_t>(size));
+  std::memcpy(out.data() + at + 4, type, 4);
+  return at + 8;
+}
+
+// Writes the CRC of the chunk whose data starts at `data` (type included, as the format says).
+void SealChunk(std::vector<std::uint8_t>& out, std::size_t data, std::size_t size) {
+  const std::uint32_t crc = libdeflate_crc32(0, out.data() + data - 4, size + 4);
+  PutU32Be(out.data() + data + size, crc);
+}
+
+void AppendHeader(std::vector<std::uint8_t>& out, const TPngPlan& plan) {
+  static const std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+  out.assign(kSignature, kSignature + 8);
+  const std::size_t ihdr = OpenChunk(out, "IHDR", 13);
+  std::uint8_t* p = out.data() + ihdr;
+  PutU32Be(p, plan.width);
+  PutU32Be(p + 4, plan.height);
+  p[8] = static_cast<std::uint8_t>(plan.depth);
+  p[9] = static_cast<std::uint8_t>(plan.colorType);
+  p[10] = p[11] = p[12] = 0;  // deflate, adaptive filtering, no interlace
+  SealChunk(out, ihdr, 13);
+  if (plan.colorType != PNG_COLOR_TYPE_PALETTE) return;
+  const std::size_t size = static_cast<std::size_t>(plan.paletteSize) * 3;
+  const std::size_t plte = OpenChunk(out, "PLTE", size);
+  std::memcpy(out.data() + plte, plan.palette, size);  // png_color is three packed bytes
+  SealChunk(out, plte, size);
+}
+
+inline std::uint8_t Paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
+  return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// One row as the format stores it: the filter type, then each byte less its prediction from
+// the byte `bpp` to its left and the row above (`up` is all zeros for the first row).
+void FilterRow(int type, const std::uint8_t* row, const std::uint8_t* up, std::size_t n, int bpp,
+               std::uint8_t* out) {
+  *out++ = static_cast<std::uint8_t>(type);
+  const std::size_t b = static_cast<std::size_t>(bpp) < n ? bpp : n;
+  switch (type) {
+    case PNG_FILTER_VALUE_SUB:
+      std::memcpy(out, row, b);
+      for (std::size_t i = b; i < n; ++i) out[i] = static_cast<std::uint8_t>(row[i] - row[i - b]);
+      return;
+    case PNG_FILTER_VALUE_UP:
+      for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(row[i] - up[i]);
+      return;
+    case PNG_FILTER_VALUE_AVG:
+      for (std::size_t i = 0; i < b; ++i) out[i] = static_cast<std::uint8_t>(row[i] - up[i] / 2);
+      for (std::size_t i = b; i < n; ++i)
+        out[i] = static_cast<std::uint8_t>(row[i] - (row[i - b] + up[i]) / 2);
+      return;
+    case PNG_FILTER_VALUE_PAETH:
+      for (std::size_t i = 0; i < b; ++i) out[i] = static_cast<std::uint8_t>(row[i] - up[i]);
+      for (std::size_t i = b; i < n; ++i)
+        out[i] = static_cast<std::uint8_t>(row[i] - Paeth(row[i - b], up[i], up[i - b]));
+      return;
+    default:
+      std::memcpy(out, row, n);
+  }
+}
+
+void BgrToRgb(const std::uint8_t* bgr, std::uint8_t* rgb, std::size_t pixels) {
+  for (std::size_t x = 0; x < pixels; ++x, bgr += 3, rgb += 3) {
+    rgb[0] = bgr[2];
+    rgb[1] = bgr[1];
+    rgb[2] = bgr[0];
+  }
+}
+
+// The compressor's input: every row after its filter byte. Rows of a true-colour picture are
+// turned to RGB order in a scratch row that stays in the cache.
+std::unique_ptr<std::uint8_t[]> FilteredRows(TPngPlan& plan, int type, std::size_t& size) {
+  const std::size_t n = plan.rowBytes, h = plan.height;
+  size = (n + 1) * h;
+  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[size]);  // written in full below
+  const bool rgb = plan.colorType == PNG_COLOR_TYPE_RGB;
+  const int bpp = rgb ? 3 : 1;  // packed indices of under 8 bits filter bytewise, as defined
+  std::vector<std::uint8_t> scratch(rgb ? 2 * n : 0), zeros(n, 0);
+  const std::uint8_t* up = zeros.data();
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::uint8_t* row = plan.Row(static_cast<int>(y));
+    if (rgb) {
+      std::uint8_t* line = scratch.data() + (y & 1) * n;
+      BgrToRgb(row, line, plan.width);
+      row = line;
+    }
+    FilterRow(type, row, up, n, bpp, out.get() + y * (n + 1));
+    up = row;
+  }
+  return out;
+}
+
+struct TCompressorFree {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// One compressor per thread and level, kept: making one costs more than a small picture.
+libdeflate_compressor* Compressor(int level) {
+  thread_local std::unique_ptr<libdeflate_compressor, TCompressorFree> kept;
+  thread_local int keptLevel = -1;
+  if (!kept || keptLevel != level) {
+    kept.reset(libdeflate_alloc_compressor(level));
+    keptLevel = kept ? level : -1;
+  }
+  return kept.get();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePngWith(const TDIB& picture, const TPngOptions& options,
+                                        const std::string& name) {
+  if (picture.Empty()) throw TFileError(name, "picture has no pixels");
+  TPngPlan plan;
+  PlanPng(picture, plan);
+  const bool palette = plan.colorType == PNG_COLOR_TYPE_PALETTE;
+  const int filter = palette ? options.paletteFilter : options.rgbFilter;
+  std::unique_ptr<std::uint8_t[]> filtered;
+  std::size_t size = plan.packed.size();
+  const std::uint8_t* input = plan.packed.data();  // already stored with filter type none
+  if (plan.packed.empty() || filter != PNG_FILTER_VALUE_NONE) {
+    filtered = FilteredRows(plan, filter, size);
+    input = filtered.get();
+  }
+  libdeflate_compressor* compressor = Compressor(options.level);
+  if (!compressor) throw TFileError(name, "cannot encode PNG: out of memory");
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor, size);
+  std::unique_ptr<std::uint8_t[]> stream(new std::uint8_t[bound]);
+  const std::size_t packed = libdeflate_zlib_compress(compressor, input, size, stream.get(), bound);
+  if (packed == 0) throw TFileError(name, "cannot encode PNG: compression failed");
+  std::vector<std::uint8_t> out;
+  out.reserve(8 + 25 + 12 + 768 + 12 + packed + 12);
+  AppendHeader(out, plan);
+  const std::size_t idat = OpenChunk(out, "IDAT", packed);
+  std::memcpy(out.data() + idat, stream.get(), packed);
+  SealChunk(out, idat, packed);
+  SealChunk(out, OpenChunk(out, "IEND", 0), 0);
+  return out;
+}
