@@ -35,11 +35,14 @@ struct TPngPlan {
 };
 
 // Compression level (libdeflate's, 0..12) and the row filter of each layout
-// (PNG_FILTER_VALUE_NONE .. PNG_FILTER_VALUE_PAETH); the defaults are what WritePng uses.
+// (PNG_FILTER_VALUE_NONE .. PNG_FILTER_VALUE_PAETH); the defaults are what WritePng uses. Measured
+// on Full HD stereograms (bench/platform_bench): filtering packed palette indices only costs;
+// for RGB rows "up" gives the smallest files of random dots and of textures at the speed of "sub",
+// and level 2 is as fast as 1 with files up to a sixth smaller.
 struct TPngOptions {
-  int level = 1;
+  int level = 2;
   int paletteFilter = PNG_FILTER_VALUE_NONE;
-  int rgbFilter = PNG_FILTER_VALUE_SUB;
+  int rgbFilter = PNG_FILTER_VALUE_UP;
 };
 
 // EncodePng with chosen options (for measuring them); errors are labelled with `name`.
