@@ -2,6 +2,10 @@
 // zlib stream by libdeflate, and wrapped in chunks. libpng is used for reading only.
 #include <libdeflate.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <cstring>
 #include <memory>
 
@@ -87,20 +91,65 @@ void FilterRow(int type, const std::uint8_t* row, const std::uint8_t* up, std::s
   }
 }
 
+#if defined(__x86_64__)
+// Five pixels a step with one byte shuffle; the sixteenth byte is rewritten by the next step.
+__attribute__((target("ssse3"))) std::size_t BgrToRgbWide(const std::uint8_t* bgr,
+                                                          std::uint8_t* rgb, std::size_t pixels) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  std::size_t x = 0;
+  for (; 3 * x + 16 <= 3 * pixels; x += 5) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 3 * x), _mm_shuffle_epi8(v, order));
+  }
+  return x;
+}
+#endif
+
+// Colour order of the format; the wide step where the processor has it (this is a good part of
+// writing a true-colour PNG).
 void BgrToRgb(const std::uint8_t* bgr, std::uint8_t* rgb, std::size_t pixels) {
-  for (std::size_t x = 0; x < pixels; ++x, bgr += 3, rgb += 3) {
-    rgb[0] = bgr[2];
-    rgb[1] = bgr[1];
-    rgb[2] = bgr[0];
+  std::size_t x = 0;
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("ssse3");
+  if (wide) x = BgrToRgbWide(bgr, rgb, pixels);
+#endif
+  for (; x < pixels; ++x) {
+    rgb[3 * x] = bgr[3 * x + 2];
+    rgb[3 * x + 1] = bgr[3 * x + 1];
+    rgb[3 * x + 2] = bgr[3 * x];
   }
 }
 
+// A buffer kept by its thread from one picture to the next: fresh memory costs a page fault per
+// 4 KiB at its first touch, which for a Full HD picture is a good part of compressing it. Pictures
+// past kKeepAtMost get memory of their own, given back after them.
+class TKeptBuffer {
+ public:
+  std::uint8_t* Get(std::size_t n) {
+    if (n > size_) {
+      data_.reset(new std::uint8_t[n]);  // uninitialised: written before it is read
+      size_ = n;
+    }
+    return data_.get();
+  }
+  void Trim() {
+    if (size_ > kKeepAtMost) data_.reset(), size_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kKeepAtMost = std::size_t{64} << 20;
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::size_t size_ = 0;
+};
+
+thread_local TKeptBuffer keptRows, keptStream;
+
 // The compressor's input: every row after its filter byte. Rows of a true-colour picture are
 // turned to RGB order in a scratch row that stays in the cache.
-std::unique_ptr<std::uint8_t[]> FilteredRows(TPngPlan& plan, int type, std::size_t& size) {
+std::uint8_t* FilteredRows(TPngPlan& plan, int type, std::size_t& size) {
   const std::size_t n = plan.rowBytes, h = plan.height;
   size = (n + 1) * h;
-  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[size]);  // written in full below
+  std::uint8_t* out = keptRows.Get(size);
   const bool rgb = plan.colorType == PNG_COLOR_TYPE_RGB;
   const int bpp = rgb ? 3 : 1;  // packed indices of under 8 bits filter bytewise, as defined
   std::vector<std::uint8_t> scratch(rgb ? 2 * n : 0), zeros(n, 0);
@@ -112,7 +161,7 @@ std::unique_ptr<std::uint8_t[]> FilteredRows(TPngPlan& plan, int type, std::size
       BgrToRgb(row, line, plan.width);
       row = line;
     }
-    FilterRow(type, row, up, n, bpp, out.get() + y * (n + 1));
+    FilterRow(type, row, up, n, bpp, out + y * (n + 1));
     up = row;
   }
   return out;
@@ -142,24 +191,23 @@ std::vector<std::uint8_t> EncodePngWith(const TDIB& picture, const TPngOptions& 
   PlanPng(picture, plan);
   const bool palette = plan.colorType == PNG_COLOR_TYPE_PALETTE;
   const int filter = palette ? options.paletteFilter : options.rgbFilter;
-  std::unique_ptr<std::uint8_t[]> filtered;
   std::size_t size = plan.packed.size();
   const std::uint8_t* input = plan.packed.data();  // already stored with filter type none
-  if (plan.packed.empty() || filter != PNG_FILTER_VALUE_NONE) {
-    filtered = FilteredRows(plan, filter, size);
-    input = filtered.get();
-  }
+  if (plan.packed.empty() || filter != PNG_FILTER_VALUE_NONE)
+    input = FilteredRows(plan, filter, size);
   libdeflate_compressor* compressor = Compressor(options.level);
   if (!compressor) throw TFileError(name, "cannot encode PNG: out of memory");
   const std::size_t bound = libdeflate_zlib_compress_bound(compressor, size);
-  std::unique_ptr<std::uint8_t[]> stream(new std::uint8_t[bound]);
-  const std::size_t packed = libdeflate_zlib_compress(compressor, input, size, stream.get(), bound);
+  std::uint8_t* stream = keptStream.Get(bound);
+  const std::size_t packed = libdeflate_zlib_compress(compressor, input, size, stream, bound);
+  keptRows.Trim();
   if (packed == 0) throw TFileError(name, "cannot encode PNG: compression failed");
   std::vector<std::uint8_t> out;
   out.reserve(8 + 25 + 12 + 768 + 12 + packed + 12);
   AppendHeader(out, plan);
   const std::size_t idat = OpenChunk(out, "IDAT", packed);
-  std::memcpy(out.data() + idat, stream.get(), packed);
+  std::memcpy(out.data() + idat, stream, packed);
+  keptStream.Trim();
   SealChunk(out, idat, packed);
   SealChunk(out, OpenChunk(out, "IEND", 0), 0);
   return out;
