@@ -8,7 +8,7 @@
 
 #include "platform/codec_common.h"
 #include "platform/errors.h"
-#include "platform/png_palette.h"  // EncodePngWith
+#include "platform/png_palette.h"  // EncodePngWith, WritePngWith
 
 // libpng reports errors by longjmp to the stage function that armed png_jmpbuf. Stage functions
 // hold no objects with destructors; buffers are made by their callers.
@@ -154,5 +154,5 @@ TDIB ReadPng(const std::string& path) {
 }
 
 void WritePng(const TDIB& picture, const std::string& path) {
-  codec::WriteBytesAtomically(path, EncodePngWith(picture, TPngOptions{}, path));
+  WritePngWith(picture, TPngOptions{}, path);
 }

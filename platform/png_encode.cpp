@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/png.h"
 #include "platform/png_palette.h"
@@ -184,8 +185,17 @@ libdeflate_compressor* Compressor(int level) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePngWith(const TDIB& picture, const TPngOptions& options,
-                                        const std::string& name) {
+namespace {
+
+// A picture's PNG in three parts: all before the IDAT data, the compressed rows (in the thread's
+// kept buffer, good until its next picture), and the IDAT CRC with IEND.
+struct TPngParts {
+  std::vector<std::uint8_t> head, tail;
+  const std::uint8_t* stream = nullptr;
+  std::size_t size = 0;
+};
+
+TPngParts EncodeParts(const TDIB& picture, const TPngOptions& options, const std::string& name) {
   if (picture.Empty()) throw TFileError(name, "picture has no pixels");
   TPngPlan plan;
   PlanPng(picture, plan);
@@ -198,17 +208,43 @@ std::vector<std::uint8_t> EncodePngWith(const TDIB& picture, const TPngOptions& 
   libdeflate_compressor* compressor = Compressor(options.level);
   if (!compressor) throw TFileError(name, "cannot encode PNG: out of memory");
   const std::size_t bound = libdeflate_zlib_compress_bound(compressor, size);
+  TPngParts parts;
   std::uint8_t* stream = keptStream.Get(bound);
-  const std::size_t packed = libdeflate_zlib_compress(compressor, input, size, stream, bound);
+  parts.size = libdeflate_zlib_compress(compressor, input, size, stream, bound);
+  parts.stream = stream;
   keptRows.Trim();
-  if (packed == 0) throw TFileError(name, "cannot encode PNG: compression failed");
+  if (parts.size == 0) throw TFileError(name, "cannot encode PNG: compression failed");
+  AppendHeader(parts.head, plan);
+  OpenChunk(parts.head, "IDAT", 0);
+  parts.head.resize(parts.head.size() - 4);  // the CRC follows the data, in the tail
+  PutU32Be(parts.head.data() + parts.head.size() - 8, static_cast<std::uint32_t>(parts.size));
+  const std::uint32_t crc = libdeflate_crc32(libdeflate_crc32(0, "IDAT", 4), stream, parts.size);
+  parts.tail.resize(4);
+  PutU32Be(parts.tail.data(), crc);
+  SealChunk(parts.tail, OpenChunk(parts.tail, "IEND", 0), 0);
+  return parts;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePngWith(const TDIB& picture, const TPngOptions& options,
+                                        const std::string& name) {
+  const TPngParts parts = EncodeParts(picture, options, name);
   std::vector<std::uint8_t> out;
-  out.reserve(8 + 25 + 12 + 768 + 12 + packed + 12);
-  AppendHeader(out, plan);
-  const std::size_t idat = OpenChunk(out, "IDAT", packed);
-  std::memcpy(out.data() + idat, stream, packed);
+  out.reserve(parts.head.size() + parts.size + parts.tail.size());
+  out.insert(out.end(), parts.head.begin(), parts.head.end());
+  out.insert(out.end(), parts.stream, parts.stream + parts.size);
+  out.insert(out.end(), parts.tail.begin(), parts.tail.end());
   keptStream.Trim();
-  SealChunk(out, idat, packed);
-  SealChunk(out, OpenChunk(out, "IEND", 0), 0);
   return out;
+}
+
+void WritePngWith(const TDIB& picture, const TPngOptions& options, const std::string& path) {
+  const TPngParts parts = EncodeParts(picture, options, path);
+  WriteFileAtomically(path, [&](std::FILE* f) {
+    return std::fwrite(parts.head.data(), 1, parts.head.size(), f) == parts.head.size() &&
+           std::fwrite(parts.stream, 1, parts.size, f) == parts.size &&
+           std::fwrite(parts.tail.data(), 1, parts.tail.size(), f) == parts.tail.size();
+  });
+  keptStream.Trim();
 }

@@ -48,6 +48,8 @@ struct TPngOptions {
 // EncodePng with chosen options (for measuring them); errors are labelled with `name`.
 std::vector<std::uint8_t> EncodePngWith(const TDIB& picture, const TPngOptions& options,
                                         const std::string& name);
+// WritePng with chosen options: the compressed rows go to the file without a copy.
+void WritePngWith(const TDIB& picture, const TPngOptions& options, const std::string& path);
 
 // Chooses the layout: 8-bit pictures keep their table; others with at most 256 colours become a
 // palette of 1, 2, 4 or 8 bits; the rest RGB.

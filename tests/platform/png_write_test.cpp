@@ -178,6 +178,16 @@ TEST_P(PngWriteTest, EveryFilterAndLevelDecodesAlike) {
     }
 }
 
+using PngWriteFileTest = TempDirTest;
+
+// The file holds the bytes EncodePng gives, though it is written in parts.
+TEST_F(PngWriteFileTest, FileIsTheEncodedBytes) {
+  for (const WriteCase& c : WriteCases()) {
+    WritePng(c.picture, Path("w.png"));
+    EXPECT_EQ(Load("w.png"), EncodePng(c.picture)) << c.name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, PngWriteTest, ::testing::ValuesIn(WriteCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
