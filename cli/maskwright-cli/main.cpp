@@ -58,6 +58,8 @@ struct TCliHost : TQuietMaskHost {
   void SetProgress(int position) override {
     if (showRenderProgress && bar && position > 0) bar->Show(position);
   }
+  // No window shows a preview: none is made (a good part of a large export's frame time).
+  void PreviewBoxSize(int& width, int& height) const override { width = height = 0; }
 };
 
 void LoadOrFail(TMaskCore& core, TCliHost& host, const std::string& name) {
