@@ -33,20 +33,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// DW_BENCH_FOLDER keeps the inputs and outputs in that folder for trying by hand; otherwise a
+// temporary folder is made and removed at the end.
+const char* KeptFolder() {
+  const char* kept = std::getenv("DW_BENCH_FOLDER");
+  return kept && *kept ? kept : nullptr;
+}
+
 const fs::path& Scratch() {
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("dw_process_bench_" + std::to_string(::getpid()));
+    fs::path d = KeptFolder() ? fs::path(KeptFolder())
+                              : fs::temp_directory_path() /
+                                    ("dw_process_bench_" + std::to_string(::getpid()));
     fs::create_directories(d);
     return d;
   }();
   return dir;
 }
 
-// Removes the scratch folder when the program ends.
 struct TScratchCleaner {
   ~TScratchCleaner() {
     std::error_code ec;
-    fs::remove_all(Scratch(), ec);
+    if (!KeptFolder()) fs::remove_all(Scratch(), ec);
   }
 } cleaner;
 
@@ -162,18 +170,11 @@ void BM_RenderFullHd(benchmark::State& state, const char* extension) {
               {kDotweave, "render", In("depth.png"), "-o", In(std::string("out") + extension),
                "--config", In("fullhd.cfg"), "--set", oversampling});
 }
-BENCHMARK_CAPTURE(BM_RenderFullHd, Png, ".png")
-    ->ArgName("oversampling")
-    ->Arg(1)
-    ->Arg(4)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RenderFullHd, Bmp, ".bmp")
-    ->ArgName("oversampling")
-    ->Arg(1)
-    ->Arg(4)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+void Oversamplings(benchmark::internal::Benchmark* b) {
+  b->ArgName("oversampling")->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK_CAPTURE(BM_RenderFullHd, Png, ".png")->Apply(Oversamplings);
+BENCHMARK_CAPTURE(BM_RenderFullHd, Bmp, ".bmp")->Apply(Oversamplings);
 
 void BM_Animate(benchmark::State& state, bool randomDots, const char* codec) {
   MakeAnimationInputs();
@@ -188,22 +189,14 @@ void BM_Animate(benchmark::State& state, bool randomDots, const char* codec) {
   if (*codec) args.insert(args.end(), {"--codec", codec});
   TimeProcess(state, args, kAnimFrames);
 }
-BENCHMARK_CAPTURE(BM_Animate, TextureUncompressed, false, "")
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Animate, TextureFfv1, false, "FFV1")
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Animate, DotsUncompressed, true, "")
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Animate, DotsFfv1, true, "FFV1")
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+// Each run takes seconds: three of them give the figure.
+void LongRun(benchmark::internal::Benchmark* b) {
+  b->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK_CAPTURE(BM_Animate, TextureUncompressed, false, "")->Apply(LongRun);
+BENCHMARK_CAPTURE(BM_Animate, TextureFfv1, false, "FFV1")->Apply(LongRun);
+BENCHMARK_CAPTURE(BM_Animate, DotsUncompressed, true, "")->Apply(LongRun);
+BENCHMARK_CAPTURE(BM_Animate, DotsFfv1, true, "FFV1")->Apply(LongRun);
 
 void BM_MaskwrightExport(benchmark::State& state) {
   MakeModel();
@@ -212,6 +205,6 @@ void BM_MaskwrightExport(benchmark::State& state) {
                "--frames", "360", "--codec", "FFV1"},
               360);
 }
-BENCHMARK(BM_MaskwrightExport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskwrightExport)->Apply(LongRun);
 
 }  // namespace

@@ -24,18 +24,6 @@ TDIB Mask(int frame) {
   return d;
 }
 
-TDIB Texture() {
-  TDIB t;
-  t.SetSize(16, 16, 24);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      std::uint8_t* p = t.ScanLine(y) + 3 * x;
-      p[0] = static_cast<std::uint8_t>(15 * x), p[1] = static_cast<std::uint8_t>(9 * y);
-      p[2] = static_cast<std::uint8_t>(x * y);
-    }
-  return t;
-}
-
 struct PipelineCase {
   const char* name;
   bool randomDots;
@@ -51,7 +39,7 @@ class AnimationPipelineTest : public cli_test::TScratch,
   void SetUp() override {
     TScratch::SetUp();
     for (int i = 0; i < kFrames; ++i) WriteBmp(Mask(i), SequenceFileName(Path("m"), i));
-    WriteBmp(Texture(), Path("tex.bmp"));
+    WriteBmp(cli_test::Texture(), Path("tex.bmp"));
   }
 
   // One run of the whole sequence into `out`; the outcome's figures.
