@@ -1,11 +1,13 @@
 // The PNG writer: the rows filtered in one pass into the compressor's input, compressed as one
 // zlib stream by libdeflate, and wrapped in chunks. libpng is used for reading only.
 #include <libdeflate.h>
+#include <zlib.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -145,26 +147,89 @@ class TKeptBuffer {
 
 thread_local TKeptBuffer keptRows, keptStream;
 
-// The compressor's input: every row after its filter byte. Rows of a true-colour picture are
-// turned to RGB order in a scratch row that stays in the cache.
-std::uint8_t* FilteredRows(TPngPlan& plan, int type, std::size_t& size) {
-  const std::size_t n = plan.rowBytes, h = plan.height;
-  size = (n + 1) * h;
-  std::uint8_t* out = keptRows.Get(size);
-  const bool rgb = plan.colorType == PNG_COLOR_TYPE_RGB;
-  const int bpp = rgb ? 3 : 1;  // packed indices of under 8 bits filter bytewise, as defined
-  std::vector<std::uint8_t> scratch(rgb ? 2 * n : 0), zeros(n, 0);
-  const std::uint8_t* up = zeros.data();
-  for (std::size_t y = 0; y < h; ++y) {
-    const std::uint8_t* row = plan.Row(static_cast<int>(y));
-    if (rgb) {
-      std::uint8_t* line = scratch.data() + (y & 1) * n;
-      BgrToRgb(row, line, plan.width);
-      row = line;
+// Rows as the compressor takes them, each after its filter byte, in order and a band at a time
+// when asked so; rows of a true-colour picture are turned to RGB order in scratch rows that stay
+// in the cache, the last one kept as the row above the next band.
+class TRowFilter {
+ public:
+  TRowFilter(TPngPlan& plan, int type)
+      : plan_(plan),
+        type_(type),
+        n_(plan.rowBytes),
+        rgb_(plan.colorType == PNG_COLOR_TYPE_RGB),
+        scratch_(rgb_ ? 2 * n_ : 0),
+        zeros_(n_, 0),
+        up_(zeros_.data()) {}
+
+  void Rows(std::size_t first, std::size_t count, std::uint8_t* out) {
+    const int bpp = rgb_ ? 3 : 1;  // packed indices of under 8 bits filter bytewise, as defined
+    for (std::size_t y = first; y < first + count; ++y, out += n_ + 1) {
+      const std::uint8_t* row = plan_.Row(static_cast<int>(y));
+      if (rgb_) {
+        std::uint8_t* line = scratch_.data() + (y & 1) * n_;
+        BgrToRgb(row, line, plan_.width);
+        row = line;
+      }
+      FilterRow(type_, row, up_, n_, bpp, out);
+      up_ = row;
     }
-    FilterRow(type, row, up, n, bpp, out + y * (n + 1));
-    up = row;
   }
+
+ private:
+  TPngPlan& plan_;
+  const int type_;
+  const std::size_t n_;
+  const bool rgb_;
+  std::vector<std::uint8_t> scratch_, zeros_;
+  const std::uint8_t* up_;
+};
+
+// The compressor's input, all rows at once.
+std::uint8_t* FilteredRows(TPngPlan& plan, int type, std::size_t& size) {
+  size = (plan.rowBytes + 1) * plan.height;
+  std::uint8_t* out = keptRows.Get(size);
+  TRowFilter(plan, type).Rows(0, plan.height, out);
+  return out;
+}
+
+// Runs zlib until its input is taken (and with Z_FINISH the stream ended), appending to `out`.
+int Deflate(z_stream& z, std::vector<std::uint8_t>& out, int flush) {
+  constexpr std::size_t kStep = std::size_t{1} << 20;
+  int result = Z_OK;
+  while (z.avail_in > 0 || (flush == Z_FINISH && result != Z_STREAM_END)) {
+    const std::size_t used = out.size();
+    out.resize(used + kStep);
+    z.next_out = out.data() + used;
+    z.avail_out = static_cast<uInt>(kStep);
+    result = deflate(&z, flush);
+    out.resize(used + kStep - z.avail_out);
+    if (result == Z_STREAM_ERROR) return result;
+  }
+  return result;
+}
+
+// The zlib stream of a picture too large to filter whole: a band of rows at a time through
+// zlib's streaming compressor, so memory grows by the compressed size only.
+std::vector<std::uint8_t> StreamedRows(TPngPlan& plan, int type, int level,
+                                       const std::string& name) {
+  const std::size_t n = plan.rowBytes + 1, h = plan.height;
+  const std::size_t band = std::max<std::size_t>(1, (std::size_t{1} << 20) / n);
+  const bool asStored = !plan.packed.empty() && type == PNG_FILTER_VALUE_NONE;
+  std::vector<std::uint8_t> rows(asStored ? 0 : band * n), out;
+  z_stream z{};
+  if (deflateInit(&z, std::clamp(level, 1, 9)) != Z_OK)
+    throw TFileError(name, "cannot encode PNG: out of memory");
+  TRowFilter filter(plan, type);
+  int result = Z_OK;
+  for (std::size_t y = 0; y < h && result != Z_STREAM_ERROR; y += band) {
+    const std::size_t count = std::min(band, h - y);
+    if (!asStored) filter.Rows(y, count, rows.data());
+    z.next_in = asStored ? plan.packed.data() + y * n : rows.data();
+    z.avail_in = static_cast<uInt>(count * n);
+    result = Deflate(z, out, y + count == h ? Z_FINISH : Z_NO_FLUSH);
+  }
+  deflateEnd(&z);
+  if (result != Z_STREAM_END) throw TFileError(name, "cannot encode PNG: compression failed");
   return out;
 }
 
@@ -193,14 +258,18 @@ struct TPngParts {
   std::vector<std::uint8_t> head, tail;
   const std::uint8_t* stream = nullptr;
   std::size_t size = 0;
+  std::vector<std::uint8_t> streamed;  // the stream when it was made a band at a time
 };
 
-TPngParts EncodeParts(const TDIB& picture, const TPngOptions& options, const std::string& name) {
-  if (picture.Empty()) throw TFileError(name, "picture has no pixels");
-  TPngPlan plan;
-  PlanPng(picture, plan);
-  const bool palette = plan.colorType == PNG_COLOR_TYPE_PALETTE;
-  const int filter = palette ? options.paletteFilter : options.rgbFilter;
+// The compressed rows in `parts`: all rows at once through libdeflate, or a band at a time.
+void CompressRows(TPngPlan& plan, int filter, const TPngOptions& options, const std::string& name,
+                  TPngParts& parts) {
+  if ((plan.rowBytes + 1) * plan.height > options.wholeAtMost) {
+    parts.streamed = StreamedRows(plan, filter, options.level, name);
+    parts.stream = parts.streamed.data();
+    parts.size = parts.streamed.size();
+    return;
+  }
   std::size_t size = plan.packed.size();
   const std::uint8_t* input = plan.packed.data();  // already stored with filter type none
   if (plan.packed.empty() || filter != PNG_FILTER_VALUE_NONE)
@@ -208,17 +277,26 @@ TPngParts EncodeParts(const TDIB& picture, const TPngOptions& options, const std
   libdeflate_compressor* compressor = Compressor(options.level);
   if (!compressor) throw TFileError(name, "cannot encode PNG: out of memory");
   const std::size_t bound = libdeflate_zlib_compress_bound(compressor, size);
-  TPngParts parts;
   std::uint8_t* stream = keptStream.Get(bound);
   parts.size = libdeflate_zlib_compress(compressor, input, size, stream, bound);
   parts.stream = stream;
   keptRows.Trim();
   if (parts.size == 0) throw TFileError(name, "cannot encode PNG: compression failed");
+}
+
+TPngParts EncodeParts(const TDIB& picture, const TPngOptions& options, const std::string& name) {
+  if (picture.Empty()) throw TFileError(name, "picture has no pixels");
+  TPngPlan plan;
+  PlanPng(picture, plan);
+  const bool palette = plan.colorType == PNG_COLOR_TYPE_PALETTE;
+  TPngParts parts;
+  CompressRows(plan, palette ? options.paletteFilter : options.rgbFilter, options, name, parts);
   AppendHeader(parts.head, plan);
   OpenChunk(parts.head, "IDAT", 0);
   parts.head.resize(parts.head.size() - 4);  // the CRC follows the data, in the tail
   PutU32Be(parts.head.data() + parts.head.size() - 8, static_cast<std::uint32_t>(parts.size));
-  const std::uint32_t crc = libdeflate_crc32(libdeflate_crc32(0, "IDAT", 4), stream, parts.size);
+  const std::uint32_t crc =
+      libdeflate_crc32(libdeflate_crc32(0, "IDAT", 4), parts.stream, parts.size);
   parts.tail.resize(4);
   PutU32Be(parts.tail.data(), crc);
   SealChunk(parts.tail, OpenChunk(parts.tail, "IEND", 0), 0);

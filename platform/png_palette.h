@@ -39,10 +39,13 @@ struct TPngPlan {
 // on Full HD stereograms (bench/platform_bench): filtering packed palette indices only costs;
 // for RGB rows "up" gives the smallest files of random dots and of textures at the speed of "sub",
 // and level 2 is as fast as 1 with files up to a sixth smaller.
+// Pictures of more than `wholeAtMost` bytes of rows are compressed a band at a time by zlib:
+// slower, but without a second copy of the picture in memory.
 struct TPngOptions {
   int level = 2;
   int paletteFilter = PNG_FILTER_VALUE_NONE;
   int rgbFilter = PNG_FILTER_VALUE_UP;
+  std::size_t wholeAtMost = std::size_t{64} << 20;
 };
 
 // EncodePng with chosen options (for measuring them); errors are labelled with `name`.

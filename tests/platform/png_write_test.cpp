@@ -166,15 +166,32 @@ TEST_P(PngWriteTest, DecodesToTheOldWritersPicture) {
   EXPECT_EQ(DecodeIndependently(now), ColoursOf(pic));
 }
 
+// Every filter and level, rows compressed all at once and a band at a time.
 TEST_P(PngWriteTest, EveryFilterAndLevelDecodesAlike) {
   const TDIB& pic = GetParam().picture;
   for (int filter = PNG_FILTER_VALUE_NONE; filter <= PNG_FILTER_VALUE_PAETH; ++filter)
-    for (int level : {0, 1, 6, 12}) {
-      const TPngOptions options{level, filter, filter};
-      const Bytes file = EncodePngWith(pic, options, "p.png");
-      EXPECT_EQ(DecodeIndependently(file), ColoursOf(pic)) << filter << " " << level;
-      EXPECT_EQ(ColoursOf(ReadPngFromMemory(file.data(), file.size(), "p.png")), ColoursOf(pic))
-          << filter << " " << level;
+    for (int level : {0, 1, 6, 12})
+      for (std::size_t whole : {std::size_t{1} << 30, std::size_t{0}}) {
+        const TPngOptions options{level, filter, filter, whole};
+        const Bytes file = EncodePngWith(pic, options, "p.png");
+        EXPECT_EQ(DecodeIndependently(file), ColoursOf(pic)) << filter << " " << level << whole;
+        EXPECT_EQ(ColoursOf(ReadPngFromMemory(file.data(), file.size(), "p.png")), ColoursOf(pic))
+            << filter << " " << level << " " << whole;
+      }
+}
+
+// A picture of several bands: each band's first row is filtered against the last of the band
+// before.
+TEST(PngWriteBands, BandsJoinUp) {
+  Lcg rng(31);
+  const TDIB noise = TrueColourPicture(3000, 300, [&](int x, int y) {
+    return (rng.Next() & 0x0F0F0F) + MakeColor(x & 255, y & 255, (x + y) & 255);
+  });
+  const TDIB dots = Dots(1001, 2500, 16, 32);  // rows of 501 bytes: two bands
+  for (const TDIB* pic : {&noise, &dots})
+    for (int filter = PNG_FILTER_VALUE_NONE; filter <= PNG_FILTER_VALUE_PAETH; ++filter) {
+      const Bytes file = EncodePngWith(*pic, TPngOptions{2, filter, filter, 0}, "b.png");
+      EXPECT_EQ(DecodeIndependently(file), ColoursOf(*pic)) << pic->Width() << " " << filter;
     }
 }
 
