@@ -1,6 +1,5 @@
 // Hot paths of the platform layer: the 8-bit nearest-entry lookup and the picture codecs.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -95,24 +94,23 @@ TDIB RandomDots(int w, int h, int colours, bool linked) {
   return dib;
 }
 
-// PNG encoding with a given zlib level and filter set (for both layouts), reporting the size.
+// PNG encoding with a given compression level and row filter (for both layouts), reporting the
+// size.
 void BM_EncodePng(benchmark::State& state, int w, int h, int colours, bool linked) {
   const TDIB pic = RandomDots(w, h, colours, linked);
   TPngOptions options;
   options.level = static_cast<int>(state.range(0));
-  options.paletteFilters = options.rgbFilters = static_cast<int>(state.range(1));
-  options.strategy = static_cast<int>(state.range(2));
+  options.paletteFilter = options.rgbFilter = static_cast<int>(state.range(1));
   std::size_t size = 0;
   for (auto _ : state) size = EncodePngWith(pic, options, "bench").size();
   state.counters["KiB"] = static_cast<double>(size) / 1024.0;
 }
 
 void PngArgs(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"level", "filters", "strategy"});
-  for (int level : {1, 2, 3, 6})
-    for (int filters : {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_ALL_FILTERS})
-      b->Args({level, filters, Z_DEFAULT_STRATEGY});
-  for (int filters : {PNG_FILTER_NONE, PNG_FILTER_SUB}) b->Args({1, filters, Z_RLE});
+  b->ArgNames({"level", "filter"});
+  for (int level : {1, 2, 4, 6})
+    for (int filter = PNG_FILTER_VALUE_NONE; filter <= PNG_FILTER_VALUE_PAETH; ++filter)
+      b->Args({level, filter});
   b->Unit(benchmark::kMillisecond);
 }
 
@@ -194,16 +192,16 @@ void BM_EncodeTexturePng(benchmark::State& state) {
   const TDIB pic = Texture(1024, 768);
   TPngOptions options;
   options.level = static_cast<int>(state.range(0));
-  options.rgbFilters = static_cast<int>(state.range(1));
+  options.rgbFilter = static_cast<int>(state.range(1));
   std::size_t size = 0;
   for (auto _ : state) size = EncodePngWith(pic, options, "bench").size();
   state.counters["KiB"] = static_cast<double>(size) / 1024.0;
 }
 BENCHMARK(BM_EncodeTexturePng)
-    ->ArgNames({"level", "filters"})
-    ->Args({2, PNG_FILTER_NONE})
-    ->Args({2, PNG_FILTER_SUB})
-    ->Args({2, PNG_FILTER_PAETH})
-    ->Args({2, PNG_ALL_FILTERS})
+    ->ArgNames({"level", "filter"})
+    ->Args({1, PNG_FILTER_VALUE_NONE})
+    ->Args({1, PNG_FILTER_VALUE_SUB})
+    ->Args({1, PNG_FILTER_VALUE_UP})
+    ->Args({1, PNG_FILTER_VALUE_PAETH})
     ->Unit(benchmark::kMillisecond);
 }  // namespace

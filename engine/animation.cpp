@@ -8,6 +8,7 @@
 #include "engine/pipeline.h"
 #include "engine/renderer.h"
 #include "platform/atomic_file.h"
+#include "platform/background_job.h"
 #include "platform/bmp_sequence.h"
 #include "platform/errors.h"
 #include "platform/palette.h"
@@ -183,7 +184,6 @@ class TRunState {
   bool outputOpen = false;
   int width = 0, height = 0, bitCount = 0;
   TColorTable streamTable{};  // an 8-bit stream's palette, fixed when the file is opened
-  TDIB remapped;
 };
 
 bool OpenOutputWith(TRunState& s, const TDIB& picture) {
@@ -200,55 +200,114 @@ bool OpenOutputWith(TRunState& s, const TDIB& picture) {
 
 // An 8-bit stereogram whose palette is not the stream's (random dots without a gradient draw a
 // new one each frame) is moved to the nearest entries of the stream's palette, so that its
-// colours stay right in the file.
-const TDIB& InStreamPalette(TRunState& s, const TDIB& out) {
-  if (s.bitCount != 8 || out.ColorTable() == s.streamTable) return out;
+// colours stay right in the file. `frame` receives what goes into the file.
+void CopyInStreamPalette(const TRunState& s, const TDIB& out, TDIB& frame) {
+  if (s.bitCount != 8 || out.ColorTable() == s.streamTable) {
+    frame = out;
+    return;
+  }
   std::uint8_t map[256];
   for (int e = 0; e < 256; ++e) {
     const TRGBQuad& q = out.ColorTable()[e];
     map[e] = static_cast<std::uint8_t>(
         NearestPaletteIndex(s.streamTable, q.rgbRed, q.rgbGreen, q.rgbBlue));
   }
-  if (s.remapped.Width() != out.Width() || s.remapped.Height() != out.Height()) {
-    s.remapped.SetColorTable(s.streamTable);
-    s.remapped.SetSize(out.Width(), out.Height(), 8);
-  }
+  frame.SetColorTable(s.streamTable);
+  if (frame.Width() != out.Width() || frame.Height() != out.Height() || frame.BitCount() != 8)
+    frame.SetSize(out.Width(), out.Height(), 8);
   for (int y = 0; y < out.Height(); ++y) {
     const std::uint8_t* src = out.ScanLine(y);
-    std::uint8_t* dst = s.remapped.ScanLine(y);
+    std::uint8_t* dst = frame.ScanLine(y);
     for (int x = 0; x < out.Width(); ++x) dst[x] = map[src[x]];
   }
-  return s.remapped;
 }
 
-// Writes OutputImage at `position`; the writer takes exactly the byte size of the picture it was
-// opened with, so a stereogram of another size or depth is refused instead of read past its end.
-bool WriteStereogram(TRunState& s, int position) {
-  const TDIB& out = s.engine.OutputImage;
-  if (!s.outputOpen && !OpenOutputWith(s, out)) return false;
-  if (out.Width() != s.width || out.Height() != s.height || out.BitCount() != s.bitCount) {
-    s.outcome.Reason = "the stereogram changed its size";
-    return false;
+// The frame pipeline: the caller's thread renders frame n (every host call stays there) while
+// one job reads frame n + 1 and another writes frame n - 1. Frames are rendered in order, so
+// random dots continue from one frame to the next as they would one at a time, and they reach
+// the file in order.
+
+enum class TFetch { Got, End, Failed };
+
+// An input frame read ahead.
+struct TFetchedFrame {
+  TDIB mask;
+  std::string name;  // a sequence's file
+  TFetch state = TFetch::End;
+};
+
+// Reads input frame `n` (on the reader's thread: it touches nothing of the engine). A sequence
+// frame that cannot be read throws TFileError.
+void Fetch(TVideoPort& video, const TAnimInput& input, std::int64_t start, int n,
+           TFetchedFrame& into) {
+  if (input.Kind == TAnimInputKind::Avi) {
+    into.state = n >= input.FrameCount                   ? TFetch::End
+                 : video.ReadFrame(start + n, into.mask) ? TFetch::Got
+                                                         : TFetch::Failed;
+    return;
   }
-  if (!s.video.WriteFrame(InStreamPalette(s, out).Bits(), position)) {
-    s.outcome.Reason = s.video.ErrorText();
+  into.name = SequenceFileName(input.Prefix, n);
+  into.state = FileExists(into.name) ? TFetch::Got : TFetch::End;
+  if (into.state == TFetch::Got) LoadMaskImage(into.mask, into.name);
+}
+
+// A stereogram on its way into the file; `ok` and `reason` are the writer's.
+struct TWriteSlot {
+  TDIB frame;
+  int position = 0;
+  bool pending = false;
+  bool ok = true;
+  std::string reason;
+};
+
+// Waits for the frame being written; false, with the failed frame noted, when it failed.
+bool Drain(TRunState& s, TWriteSlot& slot, TBackgroundJob& writer) {
+  writer.Wait();
+  if (!slot.pending) return true;
+  slot.pending = false;
+  if (!slot.ok) {
+    s.outcome.Reason = slot.reason;
+    s.outcome.FailedFrame = slot.position;
     return false;
   }
   ++s.outcome.FramesWritten;
   return true;
 }
 
-// The steps after a frame reached MaskImage: preview, render, progress, write.
-bool RenderAndWrite(TRunState& s, int done, int count, int position) {
+// Hands OutputImage to the writer as frame `position`. The writer takes exactly the byte size
+// of the picture it was opened with, so a stereogram of another size or depth is refused instead
+// of read past its end.
+bool HandOver(TRunState& s, TWriteSlot& slot, TBackgroundJob& writer, int position) {
+  if (!Drain(s, slot, writer)) return false;
+  const TDIB& out = s.engine.OutputImage;
+  bool fits = s.outputOpen || OpenOutputWith(s, out);
+  if (fits &&
+      (out.Width() != s.width || out.Height() != s.height || out.BitCount() != s.bitCount)) {
+    s.outcome.Reason = "the stereogram changed its size";
+    fits = false;
+  }
+  if (!fits) {
+    s.outcome.FailedFrame = position;
+    return false;
+  }
+  CopyInStreamPalette(s, out, slot.frame);
+  slot.position = position;
+  slot.pending = true;
+  writer.Start([&s, &slot] {
+    slot.ok = s.video.WriteFrame(slot.frame.Bits(), slot.position);
+    if (!slot.ok) slot.reason = s.video.ErrorText();
+  });
+  return true;
+}
+
+// The steps on the caller's thread after a frame reached MaskImage: preview, render, progress.
+void RenderInHand(TRunState& s, int done, int count) {
   TRenderHost& host = s.engine.host();
   if (s.run.Host) s.run.Host->FrameLoaded();
   host.ProcessMessages();
   RenderCurrentFrame(s.engine, s.run.Blender);
   host.ProcessMessages();
   if (s.run.Host) s.run.Host->SetRunProgress(done, count);
-  const bool written = WriteStereogram(s, position);
-  host.ProcessMessages();
-  return written;
 }
 
 // After a cancel or a failed frame.
@@ -257,41 +316,51 @@ TAnimResult Stop(TRunState& s, bool lastWritten) {
   return lastWritten ? TAnimResult::Cancelled : TAnimResult::WriteFailed;
 }
 
-TAnimResult RunAvi(TRunState& s, const TAnimInput& input) {
-  if (!s.video.OpenInput(input.FileName)) return TAnimResult::InputFailed;
-  s.inputOpen = true;
-  const std::int64_t start = s.video.InputStart();
-  for (int n = 0; n < input.FrameCount; ++n) {
-    bool good = false;
-    if (s.video.ReadFrame(start + n, s.engine.MaskImage)) {
-      good = RenderAndWrite(s, n, input.FrameCount, n);
-    } else {
-      s.outcome.ReadFailed = true;
-    }
-    if (!good) s.outcome.FailedFrame = n;
-    if (s.engine.CancelRequested || !good) return Stop(s, good);
-  }
-  return TAnimResult::Done;
+// Takes the frame read ahead into MaskImage; false when the input has no more frames (`failed`
+// when the frame could not be read).
+bool TakeFetched(TRunState& s, TFetchedFrame& got, bool& failed) {
+  failed = got.state == TFetch::Failed;
+  if (got.state != TFetch::Got) return false;
+  std::swap(s.engine.MaskImage, got.mask);  // the old mask's buffer takes a later frame
+  if (!got.name.empty()) s.engine.Params.MaskFileName = got.name;
+  return true;
 }
 
-TAnimResult RunSequence(TRunState& s, const TAnimInput& input) {
+TAnimResult RunFrames(TRunState& s, const TAnimInput& input, std::int64_t start) {
+  TFetchedFrame fetched[2];
+  TWriteSlot slot;
+  TBackgroundJob reader(s.run.Pipelined), writer(s.run.Pipelined);
+  auto readAhead = [&](int n) {
+    reader.Start([&, n] { Fetch(s.video, input, start, n, fetched[n & 1]); });
+  };
+  readAhead(0);
   for (int n = 0;; ++n) {
-    const std::string name = SequenceFileName(input.Prefix, n);
-    if (!FileExists(name)) return TAnimResult::Done;
-    s.engine.Params.MaskFileName = name;
-    LoadMaskImage(s.engine.MaskImage, name);
-    const bool good = RenderAndWrite(s, n, input.FrameCount, n);
-    if (!good) s.outcome.FailedFrame = n;
-    if (s.engine.CancelRequested || !good) return Stop(s, good);
+    reader.Wait();
+    bool failed = false;
+    if (!TakeFetched(s, fetched[n & 1], failed)) {
+      if (!Drain(s, slot, writer)) return Stop(s, false);
+      if (!failed) return TAnimResult::Done;
+      s.outcome.ReadFailed = true;
+      s.outcome.FailedFrame = n;
+      return Stop(s, false);
+    }
+    readAhead(n + 1);
+    RenderInHand(s, n, input.FrameCount);
+    const bool handed = HandOver(s, slot, writer, n);
+    s.engine.host().ProcessMessages();
+    if (!handed) return Stop(s, false);
+    if (s.engine.CancelRequested) return Stop(s, Drain(s, slot, writer));
   }
 }
 
 TAnimResult RunInput(TRunState& s, const TAnimInput& input) {
   switch (input.Kind) {
     case TAnimInputKind::Avi:
-      return RunAvi(s, input);
+      if (!s.video.OpenInput(input.FileName)) return TAnimResult::InputFailed;
+      s.inputOpen = true;
+      return RunFrames(s, input, s.video.InputStart());
     case TAnimInputKind::BmpSequence:
-      return RunSequence(s, input);
+      return RunFrames(s, input, 0);
     default:
       return TAnimResult::NoInput;
   }

@@ -117,6 +117,9 @@ struct TAnimRun {
   int FrameRate = 25;
   const TBlender* Blender = nullptr;  // null: no blending
   TAnimRunHost* Host = nullptr;       // null: nothing shown
+  // Reads the next frame and writes the last one while rendering the current one; the file is
+  // the same either way.
+  bool Pipelined = true;
 };
 
 struct TAnimOutcome {
@@ -130,6 +133,8 @@ struct TAnimOutcome {
 // Renders every frame of `input` into the AVI file `run.OutputFile`. The output is opened with
 // the first rendered frame, so that an 8-bit stream's palette is the stereograms' own; every
 // frame is then checked to have that size and depth. A sequence's frames become the current
-// mask file (Params.MaskFileName) as they are read. CancelRequested is cleared when the run stops.
+// mask file (Params.MaskFileName) as they are rendered. CancelRequested is cleared when the run
+// stops; a cancel still writes the frame in hand as the last one. Every call to the engine's host
+// and to run.Host is made on the calling thread.
 TAnimOutcome RenderAnimation(TEngine& engine, TVideoPort& video, const TAnimInput& input,
                              const TAnimRun& run);

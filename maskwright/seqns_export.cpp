@@ -89,23 +89,23 @@ void TSeqForm::ExportBmp(const QString& file) {
   // Frames are named after the chosen file, extension and all: turn.bmp0000.bmp, ...
   const QFileInfo chosen(file);
   const std::string prefix = QDir(chosen.absolutePath()).filePath(chosen.fileName()).toStdString();
-  const int frames = LengthUpDown->value();
-  for (int i = 0; i < frames; ++i) {
-    RenderFrame(core, *context_.Host);
-    try {
-      WriteBmp(core.Mask, SequenceFileName(prefix, i));
-    } catch (const TFileError& error) {
-      Finish("");
-      QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
-      return;
-    }
-    if (core.CancelRequested) {
-      Finish(context_.Host->Localize("Rendering of BMP sequence canceled."));
-      return;
-    }
-    ProgressBar->setValue(i);
+  TExportRun run;
+  run.Frames = LengthUpDown->value();
+  run.Rendered = [this](const TDIB&, int i) { ProgressBar->setValue(i); };
+  run.Write = [&prefix](const TDIB& mask, int i) {
+    WriteBmp(mask, SequenceFileName(prefix, i));
+    return true;
+  };
+  TExportOutcome outcome;
+  try {
+    outcome = ExportFrames(core, *context_.Host, run);
+  } catch (const TFileError& error) {
+    Finish("");
+    QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
+    return;
   }
-  Finish(context_.Host->Localize("Rendering of BMP sequence finished."));
+  Finish(context_.Host->Localize(outcome.Cancelled ? "Rendering of BMP sequence canceled."
+                                                   : "Rendering of BMP sequence finished."));
 }
 
 void TSeqForm::ExportAvi(const QString& file) {
@@ -115,22 +115,22 @@ void TSeqForm::ExportAvi(const QString& file) {
   writer_->SetFrameRate(static_cast<std::uint16_t>(FPSUpDown->value()));
   // A file that cannot be made shows as a failed first write.
   writer_->OpenOutput(&core.Mask, file.toStdString());
-  const int frames = LengthUpDown->value();
-  for (int i = 0; i < frames; ++i) {
-    RenderFrame(core, host);
-    ProgressBar->setValue(i);
-    // Every frame must have the size the file was opened with, or the writer would read past it.
-    const bool sameSize = core.Mask.Width() == writer_->OutputWidth() &&
-                          core.Mask.Height() == writer_->OutputHeight();
-    const bool written = sameSize && writer_->WriteFrame(core.Mask.Bits(), i);
-    if (core.CancelRequested || !written) {
-      std::string reason = writer_->OutputOpen() ? "Bad format" : "Error opening file";
-      writer_->ErrorText(reason);
-      Finish(written ? host.Localize("Rendering of AVI file was canceled.")
-                     : host.Localize("Error writing rendered frame:") + " " + reason);
-      writer_->CloseOutput();
-      return;
-    }
+  TExportRun run;
+  run.Frames = LengthUpDown->value();
+  run.Rendered = [this](const TDIB&, int i) { ProgressBar->setValue(i); };
+  // Every frame must have the size the file was opened with, or the writer would read past it.
+  run.Write = [this](const TDIB& mask, int i) {
+    return mask.Width() == writer_->OutputWidth() && mask.Height() == writer_->OutputHeight() &&
+           writer_->WriteFrame(mask.Bits(), i);
+  };
+  const TExportOutcome outcome = ExportFrames(core, host, run);
+  if (outcome.Cancelled || outcome.Failed) {
+    std::string reason = writer_->OutputOpen() ? "Bad format" : "Error opening file";
+    writer_->ErrorText(reason);
+    Finish(outcome.Cancelled ? host.Localize("Rendering of AVI file was canceled.")
+                             : host.Localize("Error writing rendered frame:") + " " + reason);
+    writer_->CloseOutput();
+    return;
   }
   const bool closed = writer_->CloseOutput();
   Finish(closed ? host.Localize("AVI file was rendered successfully.")

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/atomic_file.h"
 #include "platform/codec_common.h"
 #include "platform/errors.h"
 
@@ -327,28 +329,31 @@ TDIB ReadBmp(const std::string& path) {
   return ReadBmpFromMemory(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), path);
 }
 
-std::vector<std::uint8_t> EncodeBmp(const TDIB& picture) {
-  if (picture.Empty()) throw std::invalid_argument("picture has no pixels");
-  const bool indexed = picture.BitCount() == 8;
-  TDIB converted;
-  if (!indexed && picture.BitCount() != 24) converted = picture.ToTrueColor();
-  const TDIB& src = (indexed || picture.BitCount() == 24) ? picture : converted;
-  const int bits = src.BitCount();
-  const std::size_t stride = src.WidthBytes();
-  const std::size_t used = static_cast<std::size_t>(src.Width()) * bits / 8;
+namespace {
+
+// The 24-bit form of a picture that is neither 8 nor 24 bits; the picture itself otherwise.
+const TDIB& WritableForm(const TDIB& picture, TDIB& converted) {
+  if (picture.BitCount() == 8 || picture.BitCount() == 24) return picture;
+  converted = picture.ToTrueColor();
+  return converted;
+}
+
+// File and info headers, and the colour table of an 8-bit picture: everything before the rows.
+std::vector<std::uint8_t> BmpHeaders(const TDIB& src) {
+  const bool indexed = src.BitCount() == 8;
   const std::size_t offBits = 14 + 40 + (indexed ? 1024 : 0);
-  const std::size_t imageSize = stride * static_cast<std::size_t>(src.Height());
-  std::vector<std::uint8_t> out(offBits + imageSize, 0);
+  const std::size_t imageSize = src.WidthBytes() * static_cast<std::size_t>(src.Height());
+  std::vector<std::uint8_t> out(offBits, 0);
   std::uint8_t* p = out.data();
   p[0] = 'B';
   p[1] = 'M';
-  PutU32(p + 2, static_cast<std::uint32_t>(out.size()));
+  PutU32(p + 2, static_cast<std::uint32_t>(offBits + imageSize));
   PutU32(p + 10, static_cast<std::uint32_t>(offBits));
   PutU32(p + 14, 40);
   PutU32(p + 18, static_cast<std::uint32_t>(src.Width()));
   PutU32(p + 22, static_cast<std::uint32_t>(src.Height()));
   PutU16(p + 26, 1);
-  PutU16(p + 28, static_cast<std::uint32_t>(bits));
+  PutU16(p + 28, static_cast<std::uint32_t>(src.BitCount()));
   PutU32(p + 34, static_cast<std::uint32_t>(imageSize));
   if (indexed) {
     PutU32(p + 46, 256);
@@ -359,13 +364,52 @@ std::vector<std::uint8_t> EncodeBmp(const TDIB& picture) {
       p[56 + 4 * i] = q.rgbRed;
     }
   }
+  return out;
+}
+
+std::size_t UsedRowBytes(const TDIB& src) {
+  return static_cast<std::size_t>(src.Width()) * src.BitCount() / 8;
+}
+
+// The rows bottom-up, straight from the picture, each padded with zeros (whatever the picture
+// holds in its padding) by gathered writes on the file's descriptor. A failed write is a
+// TFileError with the system's reason.
+void WriteRows(std::FILE* f, const TDIB& src, const std::string& path) {
+  static const std::uint8_t kZeros[4] = {};
+  const std::size_t used = UsedRowBytes(src), pad = src.WidthBytes() - used;
+  const int fd = fileno(f);
+  std::vector<iovec> parts;
+  for (int y = src.Height() - 1; y >= 0; --y) {
+    parts.push_back(iovec{const_cast<std::uint8_t*>(src.ScanLine(y)), used});
+    if (pad > 0) parts.push_back(iovec{const_cast<std::uint8_t*>(kZeros), pad});
+  }
+  if (std::fflush(f) != 0 || !codec::WriteGathered(fd, parts))
+    throw TFileError(path, std::string("cannot write file: ") + std::strerror(errno));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBmp(const TDIB& picture) {
+  if (picture.Empty()) throw std::invalid_argument("picture has no pixels");
+  TDIB converted;
+  const TDIB& src = WritableForm(picture, converted);
+  std::vector<std::uint8_t> out = BmpHeaders(src);
+  const std::size_t offBits = out.size(), stride = src.WidthBytes(), used = UsedRowBytes(src);
+  out.resize(offBits + stride * static_cast<std::size_t>(src.Height()), 0);
   for (int y = 0; y < src.Height(); ++y)
-    std::memcpy(p + offBits + static_cast<std::size_t>(src.Height() - 1 - y) * stride,
+    std::memcpy(out.data() + offBits + static_cast<std::size_t>(src.Height() - 1 - y) * stride,
                 src.ScanLine(y), used);
   return out;
 }
 
 void WriteBmp(const TDIB& picture, const std::string& path) {
   if (picture.Empty()) throw TFileError(path, "picture has no pixels");
-  codec::WriteBytesAtomically(path, EncodeBmp(picture));
+  TDIB converted;
+  const TDIB& src = WritableForm(picture, converted);
+  const std::vector<std::uint8_t> headers = BmpHeaders(src);
+  WriteFileAtomically(path, [&](std::FILE* f) {
+    if (std::fwrite(headers.data(), 1, headers.size(), f) != headers.size()) return false;
+    WriteRows(f, src, path);
+    return true;
+  });
 }

@@ -1,5 +1,9 @@
 #include "platform/codec_common.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/atomic_file.h"
@@ -26,6 +30,25 @@ void WriteBytesAtomically(const std::string& path, const std::vector<std::uint8_
   WriteFileAtomically(path, [&](std::FILE* f) {
     return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   });
+}
+
+bool WriteGathered(int fd, std::vector<iovec>& parts) {
+  const std::size_t batch = static_cast<std::size_t>(std::max(1L, sysconf(_SC_IOV_MAX)));
+  std::size_t first = 0;
+  while (first < parts.size()) {
+    const int count = static_cast<int>(std::min(batch, parts.size() - first));
+    const ssize_t written = writev(fd, parts.data() + first, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    // Skips what went out; a part written in half is shortened and sent again.
+    auto left = static_cast<std::size_t>(written);
+    while (first < parts.size() && left >= parts[first].iov_len) left -= parts[first++].iov_len;
+    if (left > 0) {
+      parts[first].iov_base = static_cast<std::uint8_t*>(parts[first].iov_base) + left;
+      parts[first].iov_len -= left;
+    }
+  }
+  return true;
 }
 
 void RowToBgr(const TDIB& picture, int y, std::uint8_t* bgr) {

@@ -1,5 +1,7 @@
 #pragma once
 // Checks and little helpers shared by the picture readers and writers (not part of the public API).
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,10 @@ std::string ReadFileForDecoding(const std::string& path);
 
 // Writes a byte buffer through WriteFileAtomically.
 void WriteBytesAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Writes every part, in order, with as few system calls as the system allows; false with errno
+// set when a write fails (a full disk).
+bool WriteGathered(int fd, std::vector<iovec>& parts);
 
 // One row of any picture as blue, green, red triples (1/4/8 bits through the table).
 void RowToBgr(const TDIB& picture, int y, std::uint8_t* bgr);

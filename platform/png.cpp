@@ -1,16 +1,14 @@
 #include "platform/png.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "platform/codec_common.h"
 #include "platform/errors.h"
-#include "platform/png_palette.h"
+#include "platform/png_palette.h"  // EncodePngWith, WritePngWith
 
 // libpng reports errors by longjmp to the stage function that armed png_jmpbuf. Stage functions
 // hold no objects with destructors; buffers are made by their callers.
@@ -21,7 +19,6 @@ struct TPngIo {
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
   std::size_t pos = 0;
-  std::vector<std::uint8_t>* out = nullptr;
   char message[200] = "";
 };
 
@@ -40,29 +37,10 @@ void ReadData(png_structp png, png_bytep dst, std::size_t count) {
   io->pos += count;
 }
 
-void WriteData(png_structp png, png_bytep src, std::size_t count) {
-  auto* io = static_cast<TPngIo*>(png_get_io_ptr(png));
-  bool ok = true;
-  try {
-    io->out->insert(io->out->end(), src, src + count);
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
-  if (!ok) png_error(png, "out of memory");
-}
-
-void FlushData(png_structp) {}
-
 struct TPngHandle {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  bool writing = false;
-  ~TPngHandle() {
-    if (writing)
-      png_destroy_write_struct(&png, &info);
-    else
-      png_destroy_read_struct(&png, &info, nullptr);
-  }
+  ~TPngHandle() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
 struct TReadLayout {
@@ -144,7 +122,7 @@ void ConvertRow(const TReadLayout& l, const std::uint8_t* src, TDIB& out, int y)
 TDIB ReadPngFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name) {
   if (size == 0) throw TFileError(name, "empty file");
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) throw TFileError(name, "not a PNG file");
-  TPngIo io{data, size, 0, nullptr, ""};
+  TPngIo io{data, size, 0, ""};
   TPngHandle h;
   h.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, OnError, OnWarning);
   if (h.png) h.info = png_create_info_struct(h.png);
@@ -166,51 +144,6 @@ TDIB ReadPngFromMemory(const std::uint8_t* data, std::size_t size, const std::st
   return out;
 }
 
-namespace {
-
-bool EncodeRows(TPngHandle& h, TPngIo& io, const TPngPlan& plan, const TPngOptions& options,
-                png_bytepp rows) {
-  if (setjmp(png_jmpbuf(h.png))) return false;
-  png_set_write_fn(h.png, &io, WriteData, FlushData);
-  png_set_IHDR(h.png, h.info, plan.width, plan.height, plan.depth, plan.colorType,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (plan.colorType == PNG_COLOR_TYPE_PALETTE)
-    png_set_PLTE(h.png, h.info, plan.palette, plan.paletteSize);
-  png_set_compression_level(h.png, options.level);
-  png_set_compression_strategy(h.png, options.strategy);
-  const bool palette = plan.colorType == PNG_COLOR_TYPE_PALETTE;
-  png_set_filter(h.png, PNG_FILTER_TYPE_BASE,
-                 palette ? options.paletteFilters : options.rgbFilters);
-  png_write_info(h.png, h.info);
-  if (plan.colorType == PNG_COLOR_TYPE_RGB) png_set_bgr(h.png);
-  png_write_image(h.png, rows);
-  png_write_end(h.png, nullptr);
-  return true;
-}
-
-}  // namespace
-
-std::vector<std::uint8_t> EncodePngWith(const TDIB& picture, const TPngOptions& options,
-                                        const std::string& name) {
-  if (picture.Empty()) throw TFileError(name, "picture has no pixels");
-  TPngPlan plan;
-  PlanPng(picture, plan);
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(plan.rowBytes * plan.height / 2 + 1024);
-  TPngIo io;
-  io.out = &bytes;
-  TPngHandle h;
-  h.writing = true;
-  h.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, OnError, OnWarning);
-  if (h.png) h.info = png_create_info_struct(h.png);
-  if (!h.png || !h.info) throw TFileError(name, "out of memory");
-  std::vector<png_bytep> rows(plan.height);
-  for (png_uint_32 y = 0; y < plan.height; ++y) rows[y] = plan.Row(static_cast<int>(y));
-  if (!EncodeRows(h, io, plan, options, rows.data()))
-    throw TFileError(name, std::string("cannot encode PNG: ") + io.message);
-  return bytes;
-}
-
 std::vector<std::uint8_t> EncodePng(const TDIB& picture) {
   return EncodePngWith(picture, TPngOptions{}, "picture");
 }
@@ -221,5 +154,5 @@ TDIB ReadPng(const std::string& path) {
 }
 
 void WritePng(const TDIB& picture, const std::string& path) {
-  codec::WriteBytesAtomically(path, EncodePngWith(picture, TPngOptions{}, path));
+  WritePngWith(picture, TPngOptions{}, path);
 }

@@ -53,19 +53,22 @@ void PackRow(const std::uint8_t* src, std::uint8_t* dst, int width) {
   dst[whole] = static_cast<std::uint8_t>(byte);
 }
 
-// Packs rows of byte indices into `depth` bits in place (each packed row ends before the next
-// unpacked row begins).
+// Packs rows of byte indices (`width` + 1 bytes apart, filter byte first) into `depth` bits in
+// place, `rowBytes` + 1 apart. Forward is safe: a packed row never starts after its source row,
+// and inside a row the writes trail the reads.
 void PackInPlace(std::vector<std::uint8_t>& data, int width, int height, int depth,
                  std::size_t rowBytes) {
   if (depth == 8) return;
+  const std::size_t from = static_cast<std::size_t>(width) + 1, to = rowBytes + 1;
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* src = data.data() + static_cast<std::size_t>(y) * width;
-    std::uint8_t* dst = data.data() + static_cast<std::size_t>(y) * rowBytes;
+    const std::uint8_t* src = data.data() + static_cast<std::size_t>(y) * from + 1;
+    std::uint8_t* dst = data.data() + static_cast<std::size_t>(y) * to + 1;
     if (depth == 4) PackRow<4>(src, dst, width);
     if (depth == 2) PackRow<2>(src, dst, width);
     if (depth == 1) PackRow<1>(src, dst, width);
+    dst[-1] = 0;  // filter type: none
   }
-  data.resize(rowBytes * static_cast<std::size_t>(height));
+  data.resize(to * static_cast<std::size_t>(height));
 }
 
 void SetPalette(TPngPlan& plan, const TColor* colours, int count) {
@@ -79,15 +82,15 @@ void SetPalette(TPngPlan& plan, const TColor* colours, int count) {
 }  // namespace
 
 bool IndexColours(const TDIB& picture, std::vector<std::uint8_t>& indices,
-                  std::vector<TColor>& colours) {
+                  std::vector<TColor>& colours, std::size_t stride, std::size_t offset) {
   const int w = picture.Width(), h = picture.Height();
-  indices.resize(static_cast<std::size_t>(w) * h);
+  indices.resize(stride * static_cast<std::size_t>(h));
   TColourIndex index;
   std::uint32_t last = 0xFFFFFFFFu;
   int lastIndex = 0;
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* p = picture.ScanLine(y);
-    std::uint8_t* out = indices.data() + static_cast<std::size_t>(y) * w;
+    std::uint8_t* out = indices.data() + static_cast<std::size_t>(y) * stride + offset;
     for (int x = 0; x < w; ++x, p += 3) {
       std::uint32_t bgr;
       if (x + 1 < w) {  // one 4-byte load; the byte past the pixel is still inside the row
@@ -113,7 +116,7 @@ void PlanPng(const TDIB& picture, TPngPlan& plan) {
   plan.height = static_cast<png_uint_32>(picture.Height());
   if (picture.BitCount() == 8) {
     plan.source = &picture;
-    plan.rowBytes = picture.WidthBytes();
+    plan.rowBytes = plan.width;
     TColor colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = ColorOf(picture.ColorTable()[i]);
     SetPalette(plan, colours, 256);
@@ -122,7 +125,9 @@ void PlanPng(const TDIB& picture, TPngPlan& plan) {
   if (picture.BitCount() != 24) plan.converted = picture.ToTrueColor();
   plan.source = picture.BitCount() == 24 ? &picture : &plan.converted;
   std::vector<TColor> colours;
-  if (IndexColours(*plan.source, plan.packed, colours)) {
+  // Indices land one byte into rows of width + 1, the filter byte's place (zero from resize).
+  const std::size_t stride = static_cast<std::size_t>(plan.width) + 1;
+  if (IndexColours(*plan.source, plan.packed, colours, stride, 1)) {
     plan.depth = PaletteDepth(colours.size());
     plan.rowBytes = (static_cast<std::size_t>(plan.width) * plan.depth + 7) / 8;
     PackInPlace(plan.packed, picture.Width(), picture.Height(), plan.depth, plan.rowBytes);
@@ -131,5 +136,5 @@ void PlanPng(const TDIB& picture, TPngPlan& plan) {
   }
   plan.packed.clear();
   plan.colorType = PNG_COLOR_TYPE_RGB;
-  plan.rowBytes = plan.source->WidthBytes();
+  plan.rowBytes = static_cast<std::size_t>(plan.width) * 3;
 }

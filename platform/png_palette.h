@@ -1,6 +1,6 @@
 #pragma once
-// How a picture goes into a PNG file: palette (with packed indices) or RGB rows. Private to
-// png.cpp.
+// How a picture goes into a PNG file: palette (with packed indices) or RGB rows. Private to the
+// PNG writer.
 #include <png.h>
 
 #include <cstddef>
@@ -18,37 +18,48 @@ struct TPngPlan {
   png_color palette[256] = {};
   int paletteSize = 0;
   std::size_t rowBytes = 0;
-  std::vector<std::uint8_t> packed;  // rows of our own (palette from true colour)
-  TDIB converted;                    // 24-bit form of a 1/4/16/32-bit picture
-  const TDIB* source = nullptr;      // rows taken as they are
+  // Rows of our own (palette from true colour), each after its filter-type byte (0, none): the
+  // very bytes the compressor takes.
+  std::vector<std::uint8_t> packed;
+  TDIB converted;                // 24-bit form of a 1/4/16/32-bit picture
+  const TDIB* source = nullptr;  // rows taken as they are
 
   TPngPlan() = default;
   TPngPlan(const TPngPlan&) = delete;  // `source` may point at `converted`
   TPngPlan& operator=(const TPngPlan&) = delete;
 
   png_bytep Row(int y) {
-    if (!packed.empty()) return packed.data() + static_cast<std::size_t>(y) * rowBytes;
-    return const_cast<png_bytep>(source->ScanLine(y));  // libpng copies rows before transforming
+    if (!packed.empty()) return packed.data() + static_cast<std::size_t>(y) * (rowBytes + 1) + 1;
+    return const_cast<png_bytep>(source->ScanLine(y));
   }
 };
 
-// zlib level, strategy and row filters of the writer; the defaults are what WritePng uses.
+// Compression level (libdeflate's, 0..12) and the row filter of each layout
+// (PNG_FILTER_VALUE_NONE .. PNG_FILTER_VALUE_PAETH); the defaults are what WritePng uses. Measured
+// on Full HD stereograms (bench/platform_bench): filtering packed palette indices only costs;
+// for RGB rows "up" gives the smallest files of random dots and of textures at the speed of "sub",
+// and level 2 is as fast as 1 with files up to a sixth smaller.
+// Pictures of more than `wholeAtMost` bytes of rows are compressed a band at a time by zlib:
+// slower, but without a second copy of the picture in memory.
 struct TPngOptions {
   int level = 2;
-  int strategy = 0;  // Z_DEFAULT_STRATEGY
-  int paletteFilters = PNG_FILTER_NONE;
-  int rgbFilters = PNG_FILTER_SUB;
+  int paletteFilter = PNG_FILTER_VALUE_NONE;
+  int rgbFilter = PNG_FILTER_VALUE_UP;
+  std::size_t wholeAtMost = std::size_t{64} << 20;
 };
 
 // EncodePng with chosen options (for measuring them); errors are labelled with `name`.
 std::vector<std::uint8_t> EncodePngWith(const TDIB& picture, const TPngOptions& options,
                                         const std::string& name);
+// WritePng with chosen options: the compressed rows go to the file without a copy.
+void WritePngWith(const TDIB& picture, const TPngOptions& options, const std::string& path);
 
 // Chooses the layout: 8-bit pictures keep their table; others with at most 256 colours become a
 // palette of 1, 2, 4 or 8 bits; the rest RGB.
 void PlanPng(const TDIB& picture, TPngPlan& plan);
 
-// Palette indices of a 24-bit picture in `indices` (one byte per pixel, rows of `width`), and the
-// colours in order of first appearance; false as soon as a 257th colour turns up.
+// Palette indices of a 24-bit picture in `indices` (one byte per pixel, rows of `width` that
+// each start `stride` bytes after the last, `offset` bytes in), and the colours in order of first
+// appearance; false as soon as a 257th colour turns up.
 bool IndexColours(const TDIB& picture, std::vector<std::uint8_t>& indices,
-                  std::vector<TColor>& colours);
+                  std::vector<TColor>& colours, std::size_t stride, std::size_t offset);

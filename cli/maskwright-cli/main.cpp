@@ -59,6 +59,8 @@ struct TCliHost : TQuietMaskHost {
   void SetProgress(int position) override {
     if (showRenderProgress && bar && position > 0) bar->Show(position);
   }
+  // No window shows a preview: none is made (a good part of a large export's frame time).
+  void PreviewBoxSize(int& width, int& height) const override { width = height = 0; }
 };
 
 void LoadOrFail(TMaskCore& core, TCliHost& host, const std::string& name) {
@@ -143,6 +145,25 @@ void OpenVideo(TVideoWriter& writer, const TCliOptions& o, const TDIB& mask) {
   Warn("codec " + o.codec + " " + why + "; writing uncompressed frames");
 }
 
+// The turning animation, each frame written by run.Write while the next one is rendered.
+TExportOutcome ExportTurn(const TCliOptions& o, TMaskCore& core, TCliHost& host, TExportRun& run) {
+  core.ExportOpen = true;
+  GetMaxBox(core, o.byX, o.byY, o.byZ);
+  PrepareRotation(core, o.turns[0], o.turns[1], o.turns[2], o.frames);
+  TEmptyFrames empty;
+  const auto opened = run.Rendered;
+  run.Frames = o.frames;
+  run.Rendered = [&](const TDIB& mask, int i) {
+    if (opened) opened(mask, i);
+    empty.Check(core);
+    host.bar->Show((i + 1) * 100 / o.frames);
+  };
+  const TExportOutcome outcome = ExportFrames(core, host, run);
+  host.bar->Finish();
+  if (!outcome.Failed) empty.Report(o.output, o.frames);
+  return outcome;
+}
+
 // The same turning animation as the frames of one AVI file.
 void ExportAvi(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
   TVideoWriter writer;
@@ -152,40 +173,27 @@ void ExportAvi(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
   options.dwQuality = o.quality * 100;
   writer.SetCompressOptions(options);
   writer.SetFrameRate(static_cast<std::uint16_t>(o.fps));
-  core.ExportOpen = true;
-  GetMaxBox(core, o.byX, o.byY, o.byZ);
-  PrepareRotation(core, o.turns[0], o.turns[1], o.turns[2], o.frames);
-  TEmptyFrames empty;
-  for (int i = 0; i < o.frames; ++i) {
-    RenderFrame(core, host);
-    if (i == 0) OpenVideo(writer, o, core.Mask);
-    if (!writer.WriteFrame(core.Mask.Bits(), i)) {
-      std::string error;
-      writer.ErrorText(error);
-      writer.CloseOutput();
-      throw TCliError(o.output + ": Error writing rendered frame: " + error);
-    }
-    empty.Check(core);
-    host.bar->Show((i + 1) * 100 / o.frames);
+  TExportRun run;
+  run.Rendered = [&](const TDIB& mask, int i) {
+    if (i == 0) OpenVideo(writer, o, mask);
+  };
+  run.Write = [&](const TDIB& mask, int i) { return writer.WriteFrame(mask.Bits(), i); };
+  if (ExportTurn(o, core, host, run).Failed) {
+    std::string error;
+    writer.ErrorText(error);
+    writer.CloseOutput();
+    throw TCliError(o.output + ": Error writing rendered frame: " + error);
   }
-  host.bar->Finish();
   if (!writer.CloseOutput()) throw TCliError(o.output + ": Error writing file");
-  empty.Report(o.output, o.frames);
 }
 
 void Export(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
-  core.ExportOpen = true;
-  GetMaxBox(core, o.byX, o.byY, o.byZ);
-  PrepareRotation(core, o.turns[0], o.turns[1], o.turns[2], o.frames);
-  TEmptyFrames empty;
-  for (int i = 0; i < o.frames; ++i) {
-    RenderFrame(core, host);
-    Save(core.Mask, SequenceFileName(o.output, i));
-    empty.Check(core);
-    host.bar->Show((i + 1) * 100 / o.frames);
-  }
-  host.bar->Finish();
-  empty.Report(o.output, o.frames);
+  TExportRun run;
+  run.Write = [&](const TDIB& mask, int i) {
+    Save(mask, SequenceFileName(o.output, i));
+    return true;
+  };
+  ExportTurn(o, core, host, run);
 }
 
 int Run(const TCliOptions& o) {

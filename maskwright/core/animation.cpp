@@ -4,6 +4,7 @@
 
 #include "maskwright/core/placement.h"
 #include "maskwright/core/rasterizer.h"
+#include "platform/background_job.h"
 
 int PrepareRotation(TMaskCore& core, int X, int Y, int Z, int frames) {
   core.CancelRequested = false;
@@ -20,4 +21,50 @@ void RenderFrame(TMaskCore& core, TMaskHost& host) {
   host.ProcessMessages();
   RenderObject(core, host);
   UpdatePreview(core, host);
+}
+
+namespace {
+
+// A mask on its way to the file; `ok` is the writer's.
+struct TWriteSlot {
+  TDIB mask;
+  int index = 0;
+  bool pending = false;
+  bool ok = true;
+};
+
+// Waits for the frame being written; false when its write failed.
+bool Drain(TWriteSlot& slot, TBackgroundJob& writer, TExportOutcome& outcome) {
+  writer.Wait();
+  if (!slot.pending) return true;
+  slot.pending = false;
+  if (!slot.ok) {
+    outcome.Failed = true;
+    return false;
+  }
+  ++outcome.Written;
+  return true;
+}
+
+}  // namespace
+
+TExportOutcome ExportFrames(TMaskCore& core, TMaskHost& host, const TExportRun& run) {
+  TExportOutcome outcome;
+  TWriteSlot slot;
+  TBackgroundJob writer(run.Pipelined);
+  for (int i = 0; i < run.Frames; ++i) {
+    RenderFrame(core, host);
+    if (run.Rendered) run.Rendered(core.Mask, i);
+    if (!Drain(slot, writer, outcome)) return outcome;
+    slot.mask = core.Mask;
+    slot.index = i;
+    slot.pending = true;
+    writer.Start([&run, &slot] { slot.ok = run.Write(slot.mask, slot.index); });
+    if (core.CancelRequested) {
+      outcome.Cancelled = Drain(slot, writer, outcome);
+      return outcome;
+    }
+  }
+  Drain(slot, writer, outcome);
+  return outcome;
 }

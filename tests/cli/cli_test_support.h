@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
+#include "platform/dib.h"
 
 namespace cli_test {
 
@@ -66,6 +67,19 @@ class TScratch : public testsupport::TTempDirTest {
 
 inline int LineCount(const std::string& s) {
   return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
+
+// A small 24-bit texture of smooth colours.
+inline TDIB Texture() {
+  TDIB t;
+  t.SetSize(12, 12, 24);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      std::uint8_t* p = t.ScanLine(y) + 3 * x;
+      p[0] = static_cast<std::uint8_t>(20 * x), p[1] = static_cast<std::uint8_t>(20 * y);
+      p[2] = static_cast<std::uint8_t>(7 * x * y);
+    }
+  return t;
 }
 
 }  // namespace cli_test

@@ -28,18 +28,6 @@ TDIB Mask(int frame) {
   return d;
 }
 
-TDIB Texture() {
-  TDIB t;
-  t.SetSize(12, 12, 24);
-  for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 12; ++x) {
-      std::uint8_t* p = t.ScanLine(y) + 3 * x;
-      p[0] = static_cast<std::uint8_t>(20 * x), p[1] = static_cast<std::uint8_t>(20 * y);
-      p[2] = static_cast<std::uint8_t>(7 * x * y);
-    }
-  return t;
-}
-
 std::vector<TDIB> ReadAvi(const std::string& path) {
   TVideoWriter reader;
   std::vector<TDIB> frames;
@@ -65,7 +53,7 @@ class DotweaveCliAnimate : public cli_test::TScratch {
   void SetUp() override {
     TScratch::SetUp();
     for (int i = 0; i < kFrames; ++i) WriteBmp(Mask(i), SequenceFileName(Path("m"), i));
-    WriteBmp(Texture(), Path("tex.bmp"));
+    WriteBmp(cli_test::Texture(), Path("tex.bmp"));
   }
   std::vector<std::string> Args(const std::string& input, const std::string& out,
                                 std::vector<std::string> extra) const {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/temp_dir.h"
@@ -286,6 +287,85 @@ TEST_F(AnimationTest, LoadErrorsNameTheFileAndLeaveTheMask) {
       EXPECT_EQ(e.Reason(), reason);
     }
     EXPECT_EQ(engine_.MaskImage, Mask(7));
+  }
+}
+
+// Every call to the hosts comes from the thread that started the run, though frames are read and
+// written beside it.
+class TThreadRecordingHost : public TRenderHost, public TAnimRunHost {
+ public:
+  std::vector<std::thread::id> callers;
+  void SetStatusText(int, const std::string&) override { Note(); }
+  void SetProgress(int) override { Note(); }
+  void ProcessMessages() override { Note(); }
+  void LockCommands(bool) override { Note(); }
+  void ShowPreview() override { Note(); }
+  bool AnimationDialogOpen() const override { return true; }
+  std::string Localize(const std::string& text) override {
+    Note();
+    return text;
+  }
+  void SetRunProgress(int, int) override { Note(); }
+  void FrameLoaded() override { Note(); }
+
+ private:
+  void Note() { callers.push_back(std::this_thread::get_id()); }
+};
+
+TEST_F(AnimationTest, HostCallsStayOnTheCallingThread) {
+  const TAnimInput input = Sequence(4);
+  TThreadRecordingHost host;
+  engine_.Host = &host;
+  run_.Host = &host;
+  EXPECT_EQ(RenderAnimation(engine_, video_, input, run_).Result, TAnimResult::Done);
+  ASSERT_GT(host.callers.size(), 8u);
+  EXPECT_EQ(std::count(host.callers.begin(), host.callers.end(), std::this_thread::get_id()),
+            static_cast<long>(host.callers.size()));
+}
+
+// Reading ahead and writing behind change nothing of what a failed or cancelled run reports.
+TEST_F(AnimationTest, PipelineReportsAsOneFrameAtATime) {
+  struct Case {
+    const char* what;
+    int failWriteAt;
+    int missingFrame;
+    int cancelFrame;
+  } cases[] = {
+      {"first write fails", 0, -1, -1},        {"middle write fails", 2, -1, -1},
+      {"last write fails", 4, -1, -1},         {"first frame unreadable", -1, 0, -1},
+      {"frame unreadable", -1, 3, -1},         {"cancel in the first frame", -1, -1, 0},
+      {"cancel in the last frame", -1, -1, 4}, {"cancel, then the write fails", 2, -1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TAnimOutcome outcomes[2];
+    std::vector<TDIB> written[2];
+    for (bool pipelined : {false, true}) {
+      TEngine engine;
+      engine.Params = engine_.Params;
+      TCancellingHost host;
+      host.engine = &engine;
+      host.cancelFrame = c.cancelFrame;
+      host.cancelAfterRows = 1;
+      engine.Host = &host;
+      TFakeVideo video;
+      for (int i = 0; i < 5; ++i) video.input[i] = Mask(i);
+      const TAnimInput input = OpenAnimationInput(engine, video, Path("in.avi"));
+      video.failWriteAt = c.failWriteAt;
+      video.input.erase(c.missingFrame);
+      TAnimRun run = run_;
+      run.Host = &host;
+      run.Pipelined = pipelined;
+      outcomes[pipelined] = RenderAnimation(engine, video, input, run);
+      written[pipelined] = video.written;
+      EXPECT_FALSE(video.outputOpen || video.inputOpen);
+    }
+    EXPECT_EQ(outcomes[1].Result, outcomes[0].Result);
+    EXPECT_EQ(outcomes[1].FramesWritten, outcomes[0].FramesWritten);
+    EXPECT_EQ(outcomes[1].FailedFrame, outcomes[0].FailedFrame);
+    EXPECT_EQ(outcomes[1].ReadFailed, outcomes[0].ReadFailed);
+    EXPECT_EQ(outcomes[1].Reason, outcomes[0].Reason);
+    EXPECT_EQ(written[1], written[0]);
   }
 }
 

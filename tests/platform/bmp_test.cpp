@@ -1,7 +1,10 @@
 #include "platform/bmp.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "bmp_fixture.h"
@@ -419,6 +422,54 @@ TEST_F(BmpFileTest, WriteFailureLeavesNoFile) {
   const std::string inMissingFolder = Path("no/such/folder/x.bmp");
   EXPECT_THROW(WriteBmp(TrueColourPicture(1, 1, [](int, int) { return 0u; }), inMissingFolder),
                TFileError);
+}
+
+// The file is written from the rows without a copy of the picture; its bytes are those of
+// EncodeBmp, padding zero whatever the picture's padding holds.
+TEST_F(BmpFileTest, WrittenFileIsTheEncodedBytes) {
+  Lcg rng(21);
+  std::vector<TDIB> pictures;
+  for (int w : {1, 2, 3, 4, 5, 640})
+    pictures.push_back(TrueColourPicture(w, 7, [&](int, int) { return rng.Next() & 0xFFFFFF; }));
+  for (int bits : {1, 4, 8, 16, 32}) {
+    TDIB pic;
+    TColorTable table{};
+    for (auto& q : table) q = QuadOf(rng.Next() & 0xFFFFFF);
+    pic.SetColorTable(table);
+    pic.SetSize(7, 3, bits);
+    for (std::size_t i = 0; i < pic.Size(); ++i)
+      pic.Bits()[i] = static_cast<std::uint8_t>(rng.Next());
+    pictures.push_back(pic);
+  }
+  for (TDIB& pic : pictures) {
+    const Bytes expected = EncodeBmp(pic);
+    const std::size_t used = static_cast<std::size_t>(pic.Width()) * pic.BitCount() / 8;
+    if (pic.BitCount() >= 8)  // garbage in the padding must not reach the file
+      for (int y = 0; y < pic.Height(); ++y)
+        std::memset(pic.ScanLine(y) + used, 0xA5, pic.WidthBytes() - used);
+    WriteBmp(pic, Path("w.bmp"));
+    EXPECT_EQ(Load("w.bmp"), expected)
+        << pic.Width() << " x " << pic.Height() << " x " << pic.BitCount();
+  }
+}
+
+// A write that stops half-way (here: past the largest file size allowed) is an error naming the
+// reason, and the file that was there stays as it was.
+TEST_F(BmpFileTest, WriteThatCannotFinishKeepsTheOldFile) {
+  const TDIB small = TrueColourPicture(2, 2, [](int, int) { return kRed; });
+  WriteBmp(small, Path("k.bmp"));
+  const Bytes before = Load("k.bmp");
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = old;
+  limit.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const TDIB big = TrueColourPicture(200, 200, [](int x, int y) { return MakeColor(x, y, 1); });
+  ExpectFileError([&] { WriteBmp(big, Path("k.bmp")); }, Path("k.bmp"), "File too large");
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(Load("k.bmp"), before);
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+// The PNG writer against the libpng writer it replaced, and against a decoder of our own that
+// shares nothing with libpng (zlib's inflate, the format's filters).
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+
+#include "platform/png.h"
+#include "platform/png_palette.h"
+#include "test_support.h"
+
+using namespace testsupport;
+
+namespace {
+
+void AppendBytes(png_structp png, png_bytep data, std::size_t n) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
+// The writer as it was: libpng over the same plan, zlib level 2, SUB for RGB rows.
+Bytes OldEncodePng(const TDIB& picture) {
+  TPngPlan plan;
+  PlanPng(picture, plan);
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, AppendBytes, nullptr);
+  png_set_IHDR(png, info, plan.width, plan.height, plan.depth, plan.colorType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (plan.colorType == PNG_COLOR_TYPE_PALETTE)
+    png_set_PLTE(png, info, plan.palette, plan.paletteSize);
+  png_set_compression_level(png, 2);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE,
+                 plan.colorType == PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_NONE : PNG_FILTER_SUB);
+  png_write_info(png, info);
+  if (plan.colorType == PNG_COLOR_TYPE_RGB) png_set_bgr(png);
+  for (png_uint_32 y = 0; y < plan.height; ++y) png_write_row(png, plan.Row(static_cast<int>(y)));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::uint32_t U32Be(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+int PaethOf(int a, int b, int c) {
+  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// Undoes each row's filter in place; rows are 1 + n bytes.
+void Unfilter(Bytes& data, std::size_t n, std::size_t h, int bpp) {
+  for (std::size_t y = 0; y < h; ++y) {
+    std::uint8_t* row = data.data() + y * (n + 1);
+    const std::uint8_t* up = y > 0 ? row - n : nullptr;  // the row above, already undone
+    const int type = *row++;
+    ASSERT_LE(type, 4) << "row " << y;
+    for (std::size_t i = 0; i < n; ++i) {
+      const int a = i >= static_cast<std::size_t>(bpp) ? row[i - bpp] : 0;
+      const int b = up ? up[i] : 0;
+      const int c = up && i >= static_cast<std::size_t>(bpp) ? up[i - bpp] : 0;
+      const int pred[5] = {0, a, b, (a + b) / 2, PaethOf(a, b, c)};
+      row[i] = static_cast<std::uint8_t>(row[i] + pred[type]);
+    }
+  }
+}
+
+// Colours of a non-interlaced 8-bit RGB or 1/2/4/8-bit palette PNG; every chunk's CRC checked.
+std::vector<std::vector<TColor>> DecodeIndependently(const Bytes& file) {
+  std::uint32_t w = 0, h = 0;
+  int depth = 0, type = 0;
+  Bytes plte, idat;
+  for (std::size_t at = 8; at + 12 <= file.size();) {
+    const std::uint32_t len = U32Be(&file[at]);
+    const std::uint8_t* data = &file[at + 8];
+    EXPECT_EQ(U32Be(data + len), crc32(0, &file[at + 4], len + 4)) << "CRC at " << at;
+    const std::string kind(reinterpret_cast<const char*>(&file[at + 4]), 4);
+    if (kind == "IHDR") w = U32Be(data), h = U32Be(data + 4), depth = data[8], type = data[9];
+    if (kind == "PLTE") plte.assign(data, data + len);
+    if (kind == "IDAT") idat.insert(idat.end(), data, data + len);
+    at += 12 + len;
+  }
+  const int channels = type == PNG_COLOR_TYPE_RGB ? 3 : 1;
+  const std::size_t n = (static_cast<std::size_t>(w) * channels * depth + 7) / 8;
+  Bytes raw((n + 1) * h);
+  uLongf size = raw.size();
+  EXPECT_EQ(uncompress(raw.data(), &size, idat.data(), idat.size()), Z_OK);
+  EXPECT_EQ(size, raw.size());
+  Unfilter(raw, n, h, channels);
+  std::vector<std::vector<TColor>> rows(h);
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::uint8_t* row = raw.data() + y * (n + 1) + 1;
+    for (std::size_t x = 0; x < w; ++x) {
+      if (channels == 3) {
+        rows[y].push_back(MakeColor(row[3 * x], row[3 * x + 1], row[3 * x + 2]));
+        continue;
+      }
+      const std::size_t bit = x * depth;
+      const int index = (row[bit / 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1);
+      EXPECT_LT(static_cast<std::size_t>(index) * 3, plte.size()) << "index past the palette";
+      const std::uint8_t* rgb = &plte[std::min<std::size_t>(index * 3, plte.size() - 3)];
+      rows[y].push_back(MakeColor(rgb[0], rgb[1], rgb[2]));
+    }
+  }
+  return rows;
+}
+
+struct WriteCase {
+  const char* name;
+  TDIB picture;
+};
+
+// `colours` distinct colours, all present, scattered.
+TDIB Dots(int w, int h, int colours, std::uint32_t seed) {
+  Lcg rng(seed);
+  int k = 0;
+  return TrueColourPicture(w, h, [&](int, int) {
+    const int i = k < colours ? k++ : static_cast<int>(rng.Next() % colours);
+    return MakeColor(i * 37 & 255, (i * 11 + i / 256 * 50) & 255, 255 - (i & 255));
+  });
+}
+
+TDIB GreyMask(int w, int h) {
+  TDIB dib;
+  dib.SetColorTable(GreyRamp());
+  dib.SetSize(w, h, 8);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) dib.ScanLine(y)[x] = static_cast<std::uint8_t>(x * 7 + y * 3);
+  return dib;
+}
+
+std::vector<WriteCase> WriteCases() {
+  Lcg rng(9);
+  return {
+      {"OneColour", Dots(40, 7, 1, 1)},
+      {"TwoColours", Dots(33, 5, 2, 2)},
+      {"FourColours", Dots(17, 6, 4, 3)},
+      {"SixteenColours", Dots(61, 9, 16, 4)},
+      {"SeventeenColours", Dots(61, 9, 17, 5)},
+      {"Colours256", Dots(101, 13, 256, 6)},
+      {"Colours257", Dots(101, 13, 257, 7)},
+      {"Noise24Bit", TrueColourPicture(97, 31, [&](int, int) { return rng.Next() & 0xFFFFFF; })},
+      {"OnePixel", Dots(1, 1, 1, 8)},
+      {"OnePixelPalette", GreyMask(1, 1)},
+      {"OneColumnNoise", TrueColourPicture(1, 9, [&](int, int) { return rng.Next() & 0xFFFFFF; })},
+      {"OddWidthsRgb", TrueColourPicture(3, 4, [&](int, int) { return rng.Next() & 0xFFFFFF; })},
+      {"OddWidthDepth1", Dots(9, 3, 2, 10)},
+      {"OddWidthDepth2", Dots(7, 3, 3, 11)},
+      {"OddWidthDepth4", Dots(5, 3, 9, 12)},
+      {"GreyMask", GreyMask(123, 45)},
+  };
+}
+
+class PngWriteTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(PngWriteTest, DecodesToTheOldWritersPicture) {
+  const TDIB& pic = GetParam().picture;
+  const Bytes now = EncodePng(pic), before = OldEncodePng(pic);
+  const TDIB back = ReadPngFromMemory(now.data(), now.size(), "new.png");
+  EXPECT_EQ(back, ReadPngFromMemory(before.data(), before.size(), "old.png"));  // table too
+  EXPECT_EQ(std::memcmp(now.data(), before.data(), 26), 0) << "same IHDR: size, depth, type";
+  EXPECT_EQ(ColoursOf(back), ColoursOf(pic));
+  EXPECT_EQ(DecodeIndependently(now), ColoursOf(pic));
+}
+
+// Every filter and level, rows compressed all at once and a band at a time.
+TEST_P(PngWriteTest, EveryFilterAndLevelDecodesAlike) {
+  const TDIB& pic = GetParam().picture;
+  for (int filter = PNG_FILTER_VALUE_NONE; filter <= PNG_FILTER_VALUE_PAETH; ++filter)
+    for (int level : {0, 1, 6, 12})
+      for (std::size_t whole : {std::size_t{1} << 30, std::size_t{0}}) {
+        const TPngOptions options{level, filter, filter, whole};
+        const Bytes file = EncodePngWith(pic, options, "p.png");
+        EXPECT_EQ(DecodeIndependently(file), ColoursOf(pic)) << filter << " " << level << whole;
+        EXPECT_EQ(ColoursOf(ReadPngFromMemory(file.data(), file.size(), "p.png")), ColoursOf(pic))
+            << filter << " " << level << " " << whole;
+      }
+}
+
+// A picture of several bands: each band's first row is filtered against the last of the band
+// before.
+TEST(PngWriteBands, BandsJoinUp) {
+  Lcg rng(31);
+  const TDIB noise = TrueColourPicture(3000, 300, [&](int x, int y) {
+    return (rng.Next() & 0x0F0F0F) + MakeColor(x & 255, y & 255, (x + y) & 255);
+  });
+  const TDIB dots = Dots(1001, 2500, 16, 32);  // rows of 501 bytes: two bands
+  for (const TDIB* pic : {&noise, &dots})
+    for (int filter = PNG_FILTER_VALUE_NONE; filter <= PNG_FILTER_VALUE_PAETH; ++filter) {
+      const Bytes file = EncodePngWith(*pic, TPngOptions{2, filter, filter, 0}, "b.png");
+      EXPECT_EQ(DecodeIndependently(file), ColoursOf(*pic)) << pic->Width() << " " << filter;
+    }
+}
+
+using PngWriteFileTest = TempDirTest;
+
+// The file holds the bytes EncodePng gives, though it is written in parts.
+TEST_F(PngWriteFileTest, FileIsTheEncodedBytes) {
+  for (const WriteCase& c : WriteCases()) {
+    WritePng(c.picture, Path("w.png"));
+    EXPECT_EQ(Load("w.png"), EncodePng(c.picture)) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PngWriteTest, ::testing::ValuesIn(WriteCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
