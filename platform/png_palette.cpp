@@ -1,6 +1,10 @@
 #include "platform/png_palette.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+
+#include "platform/parallel_rows.h"
 
 namespace {
 
@@ -81,16 +85,17 @@ void SetPalette(TPngPlan& plan, const TColor* colours, int count) {
 
 }  // namespace
 
-bool IndexColours(const TDIB& picture, std::vector<std::uint8_t>& indices,
-                  std::vector<TColor>& colours, std::size_t stride, std::size_t offset) {
-  const int w = picture.Width(), h = picture.Height();
-  indices.resize(stride * static_cast<std::size_t>(h));
-  TColourIndex index;
+namespace {
+
+// Indices of rows [y0, y1) in the band's own first-seen order; false past 256 colours.
+bool IndexBand(const TDIB& picture, int y0, int y1, std::uint8_t* indices, std::size_t stride,
+               TColourIndex& index) {
+  const int w = picture.Width();
   std::uint32_t last = 0xFFFFFFFFu;
   int lastIndex = 0;
-  for (int y = 0; y < h; ++y) {
+  for (int y = y0; y < y1; ++y) {
     const std::uint8_t* p = picture.ScanLine(y);
-    std::uint8_t* out = indices.data() + static_cast<std::size_t>(y) * stride + offset;
+    std::uint8_t* out = indices + static_cast<std::size_t>(y) * stride;
     for (int x = 0; x < w; ++x, p += 3) {
       std::uint32_t bgr;
       if (x + 1 < w) {  // one 4-byte load; the byte past the pixel is still inside the row
@@ -107,7 +112,45 @@ bool IndexColours(const TDIB& picture, std::vector<std::uint8_t>& indices,
       out[x] = static_cast<std::uint8_t>(lastIndex);
     }
   }
-  colours = std::move(index.Colours());
+  return true;
+}
+
+}  // namespace
+
+// Bands of rows are indexed on their own threads, then joined in band order: a colour new to
+// the whole picture gets the next entry, so the table is the one a single pass would make.
+bool IndexColours(const TDIB& picture, std::vector<std::uint8_t>& indices,
+                  std::vector<TColor>& colours, std::size_t stride, std::size_t offset) {
+  const int w = picture.Width(), h = picture.Height();
+  indices.resize(stride * static_cast<std::size_t>(h));
+  std::uint8_t* first = indices.data() + offset;
+  const int bands = h > 1 ? RowThreads(3 * static_cast<std::size_t>(w) * h) : 1;
+  std::vector<TColourIndex> parts(static_cast<std::size_t>(bands));
+  std::vector<char> ok(static_cast<std::size_t>(bands), 0);
+  auto rowOf = [&](int band) { return static_cast<int>(static_cast<long long>(h) * band / bands); };
+#pragma omp parallel for schedule(static, 1) num_threads(bands) if (bands > 1)
+  for (int b = 0; b < bands; ++b)
+    ok[b] = IndexBand(picture, rowOf(b), rowOf(b + 1), first, stride, parts[b]);
+  if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return false;
+  TColourIndex whole;
+  std::vector<std::array<std::uint8_t, 256>> remap(static_cast<std::size_t>(bands));
+  for (int b = 0; b < bands; ++b) {
+    const std::vector<TColor>& own = parts[b].Colours();
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      const TColor c = own[i];
+      const int at = whole.Find(ColorB(c) | ColorG(c) << 8 | ColorR(c) << 16);
+      if (at < 0) return false;
+      remap[b][i] = static_cast<std::uint8_t>(at);
+    }
+  }
+  // The first band's entries are already the whole picture's.
+#pragma omp parallel for schedule(static, 1) num_threads(bands) if (bands > 1)
+  for (int b = 1; b < bands; ++b)
+    for (int y = rowOf(b); y < rowOf(b + 1); ++y) {
+      std::uint8_t* row = first + static_cast<std::size_t>(y) * stride;
+      for (int x = 0; x < w; ++x) row[x] = remap[b][row[x]];
+    }
+  colours = std::move(whole.Colours());
   return true;
 }
 

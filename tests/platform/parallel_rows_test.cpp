@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "platform/dib.h"
+#include "platform/png_palette.h"
 
 namespace {
 
@@ -129,6 +131,54 @@ TEST(ParallelBlurTest, BandsGiveThePicturesOfOneThread) {
       }
       ASSERT_TRUE(one == many) << bits << " bits, radius " << radius;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Bands of rows indexed on their own threads must give the table and indices of one pass: colours
+// in the order the rows first show them, also when a colour first shows in a later band.
+TEST(ParallelPaletteTest, BandsGiveTheTableOfOnePass) {
+  struct Case {
+    const char* name;
+    int colours;  // distinct colours in the picture
+    bool later;   // the last rows bring colours the first rows lack
+  } cases[] = {{"2 colours", 2, false},
+               {"16 colours, new ones at the bottom", 16, true},
+               {"256 colours, new ones at the bottom", 256, true},
+               {"257 colours", 257, true}};
+  for (const Case& c : cases) {
+    TDIB picture;
+    picture.SetSize(500, 400, 24);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 500; ++x) {
+        seed = seed * 134775813u + 1u;
+        const int range = c.later && y < 300 ? std::max(1, c.colours / 2) : c.colours;
+        const int k = static_cast<int>((static_cast<std::uint64_t>(seed) * range) >> 32);
+        std::uint8_t* p = picture.ScanLine(y) + 3 * x;
+        p[0] = static_cast<std::uint8_t>(k * 37), p[1] = static_cast<std::uint8_t>(k);
+        p[2] = static_cast<std::uint8_t>(9 + k / 256);
+      }
+    std::vector<std::uint8_t> oneIndices, manyIndices;
+    std::vector<TColor> oneColours, manyColours;
+    bool oneOk, manyOk;
+    {
+      TThreads n(1);
+      oneOk = IndexColours(picture, oneIndices, oneColours, 501, 1);
+    }
+    {
+      TThreads n(4);
+      manyOk = IndexColours(picture, manyIndices, manyColours, 501, 1);
+    }
+    ASSERT_EQ(oneOk, c.colours <= 256) << c.name;
+    ASSERT_EQ(manyOk, oneOk) << c.name;
+    if (!oneOk) continue;
+    EXPECT_EQ(manyColours, oneColours) << c.name;
+    EXPECT_EQ(manyIndices, oneIndices) << c.name;
+    EXPECT_EQ(oneColours.size(), static_cast<std::size_t>(c.colours)) << c.name;
+  }
 }
 
 }  // namespace
