@@ -118,11 +118,7 @@ void TAnimForm::LayOut() {
   auto* inputLayout = new QVBoxLayout(inputBox);
   InfoLabel->setMinimumWidth(260);
   inputLayout->addWidget(InfoLabel);
-  auto* frame = Named(new QFrame, "PreviewFrame");
-  frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  auto* frameLayout = new QVBoxLayout(frame);
-  frameLayout->setContentsMargins(1, 1, 1, 1);
-  frameLayout->addWidget(PreviewBox);
+  QFrame* frame = SunkenPanel(PreviewBox, "PreviewFrame");
   auto* top = new QHBoxLayout;
   top->addWidget(frame, 0, Qt::AlignTop);
   top->addWidget(output, 1);

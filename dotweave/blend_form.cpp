@@ -17,8 +17,8 @@
 
 #include "dotweave/core/blend_rules.h"
 #include "dotweave/dialog_parts.h"
-#include "shared/preview_box.h"
 #include "engine/fit_mask.h"
+#include "shared/preview_box.h"
 
 namespace {
 
@@ -124,11 +124,7 @@ void TBlendForm::BuildControls() {
 }
 
 void TBlendForm::LayOut() {
-  auto* panel = Named(new QFrame, "PreviewPanel");
-  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  auto* inPanel = new QVBoxLayout(panel);
-  inPanel->setContentsMargins(1, 1, 1, 1);
-  inPanel->addWidget(PreviewBox);
+  QFrame* panel = SunkenPanel(PreviewBox, "PreviewPanel");
   auto* color = new QHBoxLayout;
   color->addWidget(ColorShape);
   color->addWidget(ColorButton);

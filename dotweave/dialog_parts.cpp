@@ -3,10 +3,12 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "dotweave/dialog_host.h"
 
@@ -76,4 +78,14 @@ QLabel* NewLabel(const QString& caption, QWidget* buddy, QWidget* parent) {
 
 void SetHint(QWidget* widget, const TDialogHost& host, const char* english) {
   widget->setToolTip(host.ShowHints ? host.Text(english) : QString());
+}
+
+QFrame* SunkenPanel(QWidget* content, const char* name, int border) {
+  auto* panel = Named(new QFrame, name);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setLineWidth(border);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(border, border, border, border);
+  layout->addWidget(content);
+  return panel;
 }

@@ -19,6 +19,9 @@ T* Named(T* widget, const char* name) {
   return widget;
 }
 
+// A sunken panel named `name` around `content` (a picture preview), `border` pixels wide.
+class QFrame* SunkenPanel(QWidget* content, const char* name, int border = 1);
+
 // Name, caption and the frame of a fixed-size dialog with only a close box.
 void SetUpDialog(class QDialog* dialog, const char* name, const QString& caption);
 

@@ -15,8 +15,8 @@
 
 #include "dotweave/core/color_list_rules.h"
 #include "dotweave/dialog_parts.h"
-#include "shared/preview_box.h"
 #include "engine/random_dots.h"
+#include "shared/preview_box.h"
 
 namespace {
 
@@ -139,12 +139,7 @@ void TRandomColorsForm::LayOut() {
   buttons->addStretch();
   buttons->addWidget(ApplyBtn);
   buttons->addWidget(CancelBtn);
-  auto* panel = Named(new QFrame, "PreviewPanel");
-  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  panel->setLineWidth(2);
-  auto* inPanel = new QVBoxLayout(panel);
-  inPanel->setContentsMargins(2, 2, 2, 2);
-  inPanel->addWidget(PaintBox);
+  QFrame* panel = SunkenPanel(PaintBox, "PreviewPanel", 2);
   auto* grid = new QGridLayout(this);
   grid->addLayout(buttons, 1, 0);
   grid->addWidget(NewLabel(host_.Text("Selected colors:"), ColorBox), 0, 1);
