@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <exception>
 #include <thread>
+#include <type_traits>
 
 // Bytes (or positions) of work below which a call runs on one thread.
 inline constexpr std::size_t kParallelMinWork = std::size_t{1} << 18;
@@ -31,19 +32,30 @@ void ForEachRow(int rows, std::size_t workPerRow, TBody&& body) {
   for (int y = 0; y < rows; ++y) body(y);
 }
 
-// Calls body(begin, end) for consecutive bands of rows, one band per thread, for work that
-// carries a running state from row to row within a band.
+// How many bands ForEachBand makes of that work.
+inline int RowBands(int rows, std::size_t workPerRow) {
+  return rows > 1 ? RowThreads(workPerRow * static_cast<std::size_t>(rows)) : 1;
+}
+
+// Calls body(begin, end), or body(band, begin, end), for consecutive bands of rows, one band per
+// thread, for work that carries a running state from row to row within a band.
 template <class TBody>
 void ForEachBand(int rows, std::size_t workPerRow, TBody&& body) {
-  const int threads = rows > 1 ? RowThreads(workPerRow * static_cast<std::size_t>(rows)) : 1;
-  if (threads <= 1) {
-    body(0, rows);
+  const int bands = RowBands(rows, workPerRow);
+  auto run = [&](int band) {
+    const int begin = static_cast<int>(static_cast<long long>(rows) * band / bands);
+    const int end = static_cast<int>(static_cast<long long>(rows) * (band + 1) / bands);
+    if constexpr (std::is_invocable_v<TBody, int, int, int>)
+      body(band, begin, end);
+    else
+      body(begin, end);
+  };
+  if (bands <= 1) {
+    run(0);
     return;
   }
-#pragma omp parallel for schedule(static, 1) num_threads(threads)
-  for (int band = 0; band < threads; ++band)
-    body(static_cast<int>(static_cast<long long>(rows) * band / threads),
-         static_cast<int>(static_cast<long long>(rows) * (band + 1) / threads));
+#pragma omp parallel for schedule(static, 1) num_threads(bands)
+  for (int band = 0; band < bands; ++band) run(band);
 }
 
 // Rows handed out in order from one counter to every thread. `makeRow(caller)` runs once on each

@@ -124,13 +124,13 @@ bool IndexColours(const TDIB& picture, std::vector<std::uint8_t>& indices,
   const int w = picture.Width(), h = picture.Height();
   indices.resize(stride * static_cast<std::size_t>(h));
   std::uint8_t* first = indices.data() + offset;
-  const int bands = h > 1 ? RowThreads(3 * static_cast<std::size_t>(w) * h) : 1;
+  const std::size_t rowWork = 3 * static_cast<std::size_t>(w);
+  const int bands = RowBands(h, rowWork);
   std::vector<TColourIndex> parts(static_cast<std::size_t>(bands));
   std::vector<char> ok(static_cast<std::size_t>(bands), 0);
-  auto rowOf = [&](int band) { return static_cast<int>(static_cast<long long>(h) * band / bands); };
-#pragma omp parallel for schedule(static, 1) num_threads(bands) if (bands > 1)
-  for (int b = 0; b < bands; ++b)
-    ok[b] = IndexBand(picture, rowOf(b), rowOf(b + 1), first, stride, parts[b]);
+  ForEachBand(h, rowWork, [&](int b, int y0, int y1) {
+    ok[b] = IndexBand(picture, y0, y1, first, stride, parts[b]);
+  });
   if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return false;
   TColourIndex whole;
   std::vector<std::array<std::uint8_t, 256>> remap(static_cast<std::size_t>(bands));
@@ -144,12 +144,13 @@ bool IndexColours(const TDIB& picture, std::vector<std::uint8_t>& indices,
     }
   }
   // The first band's entries are already the whole picture's.
-#pragma omp parallel for schedule(static, 1) num_threads(bands) if (bands > 1)
-  for (int b = 1; b < bands; ++b)
-    for (int y = rowOf(b); y < rowOf(b + 1); ++y) {
+  ForEachBand(h, rowWork, [&](int b, int y0, int y1) {
+    if (b == 0) return;
+    for (int y = y0; y < y1; ++y) {
       std::uint8_t* row = first + static_cast<std::size_t>(y) * stride;
       for (int x = 0; x < w; ++x) row[x] = remap[b][row[x]];
     }
+  });
   colours = std::move(whole.Colours());
   return true;
 }
