@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shared/avi_video.h"
+#include "shared/video/avi_video.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/localizer.h"
+#include "shared/core/localizer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/fit_mask.h"
 #include "platform/color.h"
-#include "shared/preview_box.h"
+#include "shared/ui/preview_box.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "maskwright/core/model_3ds_writer.h"
 #include "platform/bmp.h"
 #include "platform/png.h"
-#include "shared/avi_video.h"
+#include "shared/video/avi_video.h"
 
 extern char** environ;
 

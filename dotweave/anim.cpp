@@ -13,8 +13,8 @@
 
 #include "dotweave/dialog_parts.h"
 #include "dotweave/main_form.h"
-#include "shared/compress_options.h"
-#include "shared/preview_box.h"
+#include "shared/video/compress_options.h"
+#include "shared/ui/preview_box.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/animation.h"
 #include "engine/blender.h"
 #include "platform/errors.h"
-#include "shared/avi_video.h"
+#include "shared/video/avi_video.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -15,9 +15,9 @@
 #include "dotweave/main_form.h"
 #include "engine/fit_mask.h"
 #include "platform/errors.h"
-#include "shared/compression_dialog.h"
-#include "shared/media_dialogs.h"
-#include "shared/preview_box.h"
+#include "shared/ui/compression_dialog.h"
+#include "shared/ui/media_dialogs.h"
+#include "shared/ui/preview_box.h"
 
 namespace {
 

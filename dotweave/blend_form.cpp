@@ -18,7 +18,7 @@
 #include "dotweave/core/blend_rules.h"
 #include "dotweave/dialog_parts.h"
 #include "engine/fit_mask.h"
-#include "shared/preview_box.h"
+#include "shared/ui/preview_box.h"
 
 namespace {
 

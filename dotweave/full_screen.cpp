@@ -7,7 +7,7 @@
 
 #include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
-#include "shared/preview_box.h"
+#include "shared/ui/preview_box.h"
 
 void TMainForm::FullScreen1Click() {
   const bool directX = options_.UseDirectXmode;

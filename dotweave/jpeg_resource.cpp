@@ -2,7 +2,7 @@
 
 #include <QResource>
 
-#include "shared/jpeg_resource.h"
+#include "shared/ui/jpeg_resource.h"
 
 // The resources live in a static library; they must be registered by hand before first use.
 static void InitDotweaveResources() { Q_INIT_RESOURCE(dotweave); }

@@ -20,9 +20,9 @@
 #include "dotweave/jpeg_resource.h"
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
-#include "shared/app_icon.h"
-#include "shared/preview_box.h"
-#include "shared/window_parts.h"
+#include "shared/ui/app_icon.h"
+#include "shared/ui/preview_box.h"
+#include "shared/ui/window_parts.h"
 
 namespace {
 

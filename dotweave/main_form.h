@@ -14,7 +14,7 @@
 #include "engine/engine.h"
 #include "platform/ini_file.h"
 #include "platform/recent_files.h"
-#include "shared/language_menu.h"
+#include "shared/ui/language_menu.h"
 
 class QAction;
 class QLabel;

@@ -18,9 +18,9 @@
 #include "engine/renderer.h"
 #include "platform/atomic_file.h"
 #include "platform/picture_file.h"
-#include "shared/media_dialogs.h"
-#include "shared/preview_box.h"
-#include "shared/window_parts.h"
+#include "shared/ui/media_dialogs.h"
+#include "shared/ui/preview_box.h"
+#include "shared/ui/window_parts.h"
 
 namespace {
 

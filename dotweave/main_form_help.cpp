@@ -3,9 +3,9 @@
 #include <QUrl>
 
 #include "dotweave/main_form.h"
-#include "shared/about_box.h"
-#include "shared/html_help.h"
-#include "shared/program_links.h"
+#include "shared/ui/about_box.h"
+#include "shared/ui/html_help.h"
+#include "shared/core/program_links.h"
 
 namespace {
 

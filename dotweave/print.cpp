@@ -16,7 +16,7 @@
 
 #include "dotweave/dialog_parts.h"
 #include "dotweave/main_form.h"
-#include "shared/preview_box.h"
+#include "shared/ui/preview_box.h"
 
 namespace {
 

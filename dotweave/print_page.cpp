@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "dotweave/main_form.h"
-#include "shared/preview_box.h"
+#include "shared/ui/preview_box.h"
 #include "dotweave/print.h"
 #include "engine/fit_mask.h"
 

@@ -16,7 +16,7 @@
 #include "dotweave/core/color_list_rules.h"
 #include "dotweave/dialog_parts.h"
 #include "engine/random_dots.h"
-#include "shared/preview_box.h"
+#include "shared/ui/preview_box.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "dotweave/core/wizard_rules.h"
 #include "dotweave/dialog_parts.h"
 #include "dotweave/jpeg_resource.h"
-#include "shared/preview_box.h"
+#include "shared/ui/preview_box.h"
 #include "dotweave/random_colors_form.h"
 #include "platform/atomic_file.h"
 

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "shared/media_dialogs.h"
+#include "shared/ui/media_dialogs.h"
 
 namespace {
 

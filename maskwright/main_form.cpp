@@ -16,9 +16,9 @@
 #include "maskwright/model_view.h"
 #include "platform/atomic_file.h"
 #include "platform/program_folders.h"
-#include "shared/app_icon.h"
-#include "shared/program_links.h"
-#include "shared/window_parts.h"
+#include "shared/ui/app_icon.h"
+#include "shared/core/program_links.h"
+#include "shared/ui/window_parts.h"
 
 TMainForm::TMainForm(const QString& programDir, QWidget* parent)
     : QMainWindow(parent), programDir_(QDir(programDir).absolutePath()) {

@@ -19,7 +19,7 @@
 #include "platform/file_association.h"
 #include "platform/ini_file.h"
 #include "platform/recent_files.h"
-#include "shared/language_menu.h"
+#include "shared/ui/language_menu.h"
 
 class QAction;
 class QLabel;

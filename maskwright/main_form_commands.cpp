@@ -26,8 +26,8 @@
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/program_folders.h"
-#include "shared/preview_box.h"
-#include "shared/window_parts.h"
+#include "shared/ui/preview_box.h"
+#include "shared/ui/window_parts.h"
 
 namespace {
 

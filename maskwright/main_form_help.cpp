@@ -1,8 +1,8 @@
 // The Language and Help menus of the main window: translation, help topics and the about box.
 #include "maskwright/main_form.h"
 #include "platform/program_folders.h"
-#include "shared/about_box.h"
-#include "shared/html_help.h"
+#include "shared/ui/about_box.h"
+#include "shared/ui/html_help.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "maskwright/main_form.h"
 #include "maskwright/model_view.h"
 #include "maskwright/up_down.h"
-#include "shared/preview_box.h"
-#include "shared/window_parts.h"
+#include "shared/ui/preview_box.h"
+#include "shared/ui/window_parts.h"
 
 namespace {
 

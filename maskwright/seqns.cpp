@@ -17,9 +17,9 @@
 #include "maskwright/core/mask_host.h"
 #include "maskwright/core/placement.h"
 #include "maskwright/file_dialogs.h"
-#include "shared/avi_video.h"
-#include "shared/compress_options.h"
-#include "shared/compression_dialog.h"
+#include "shared/video/avi_video.h"
+#include "shared/video/compress_options.h"
+#include "shared/ui/compression_dialog.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "maskwright/seqns.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
-#include "shared/avi_video.h"
+#include "shared/video/avi_video.h"
 
 QString TSeqForm::DefaultChooseOutput(bool avi) {
   TFileChoice choice;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the about box picture shared/resources/about_bgr.jpg (360 x 270) of both programs.
+"""Writes the about box picture shared/ui/resources/about_bgr.jpg (360 x 270) of both programs.
 
 The top band is a small random-dot stereogram of our own: each row repeats its dots with a period
 that is shorter inside an ellipse, so the ellipse floats for a viewer who diverges on the picture.
@@ -12,7 +12,7 @@ import subprocess
 import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-OUT = os.path.join(ROOT, "shared", "resources", "about_bgr.jpg")
+OUT = os.path.join(ROOT, "shared", "ui", "resources", "about_bgr.jpg")
 W, H, BAND, PERIOD, DOT = 360, 270, 112, 36, 3
 COLOURS = ["#1f6fb2", "#35a0d8", "#7fd3f0", "#0d3b66", "#f4d35e", "#5ab0c8"]
 

@@ -8,9 +8,9 @@
 #include "engine/blender.h"
 #include "platform/errors.h"
 #include "render_command.h"
-#include "shared/avi_video.h"
-#include "shared/compress_options.h"
-#include "shared/video_codecs.h"
+#include "shared/video/avi_video.h"
+#include "shared/video/compress_options.h"
+#include "shared/video/video_codecs.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "maskwright/core/reader_3ds.h"
 #include "platform/errors.h"
 #include "platform/picture_file.h"
-#include "shared/avi_video.h"
-#include "shared/video_codecs.h"
+#include "shared/video/avi_video.h"
+#include "shared/video/video_codecs.h"
 
 namespace {
 

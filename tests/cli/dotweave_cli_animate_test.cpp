@@ -6,7 +6,7 @@
 #include "cli_test_support.h"
 #include "platform/bmp.h"
 #include "platform/bmp_sequence.h"
-#include "shared/avi_video.h"
+#include "shared/video/avi_video.h"
 
 namespace {
 

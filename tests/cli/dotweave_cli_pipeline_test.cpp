@@ -6,8 +6,8 @@
 #include "engine/animation.h"
 #include "platform/bmp.h"
 #include "platform/bmp_sequence.h"
-#include "shared/avi_video.h"
-#include "shared/compress_options.h"
+#include "shared/video/avi_video.h"
+#include "shared/video/compress_options.h"
 
 namespace {
 

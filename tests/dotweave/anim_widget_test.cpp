@@ -13,11 +13,11 @@
 #include <fstream>
 #include <memory>
 
-#include "../shared/qt_test_app.h"
+#include "../shared/ui/qt_test_app.h"
 #include "../support/temp_dir.h"
 #include "dotweave/anim.h"
 #include "dotweave/main_form.h"
-#include "shared/preview_box.h"
+#include "shared/ui/preview_box.h"
 #include "platform/bmp.h"
 #include "platform/bmp_sequence.h"
 #include "platform/ini_file.h"

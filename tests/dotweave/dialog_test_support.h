@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "../shared/qt_test_app.h"
+#include "../shared/ui/qt_test_app.h"
 #include "dotweave/dialog_host.h"
 
 namespace dialogtest {

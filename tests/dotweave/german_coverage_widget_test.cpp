@@ -11,13 +11,13 @@
 #include <fstream>
 #include <memory>
 
-#include "../shared/missed_texts.h"
+#include "../shared/ui/missed_texts.h"
 #include "../support/temp_dir.h"
 #include "dialog_test_support.h"
 #include "dotweave/anim.h"
 #include "dotweave/main_form.h"
-#include "shared/compression_dialog.h"
-#include "shared/html_help.h"
+#include "shared/ui/compression_dialog.h"
+#include "shared/ui/html_help.h"
 
 namespace {
 

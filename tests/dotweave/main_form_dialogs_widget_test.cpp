@@ -17,7 +17,7 @@
 #include "dialog_test_support.h"
 #include "dotweave/dialog_parts.h"
 #include "dotweave/main_form.h"
-#include "shared/preview_box.h"
+#include "shared/ui/preview_box.h"
 #include "platform/ini_file.h"
 
 namespace {

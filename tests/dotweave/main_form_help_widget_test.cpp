@@ -10,10 +10,10 @@
 #include <fstream>
 #include <memory>
 
-#include "../shared/qt_test_app.h"
+#include "../shared/ui/qt_test_app.h"
 #include "../support/temp_dir.h"
 #include "dotweave/main_form.h"
-#include "shared/html_help.h"
+#include "shared/ui/html_help.h"
 
 namespace {
 

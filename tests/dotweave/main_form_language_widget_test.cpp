@@ -10,11 +10,11 @@
 #include <fstream>
 #include <memory>
 
-#include "../shared/qt_test_app.h"
+#include "../shared/ui/qt_test_app.h"
 #include "../support/temp_dir.h"
 #include "dotweave/main_form.h"
 #include "platform/ini_file.h"
-#include "shared/localizer.h"
+#include "shared/core/localizer.h"
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include <functional>
 #include <memory>
 
-#include "../shared/qt_test_app.h"
+#include "../shared/ui/qt_test_app.h"
 #include "../support/temp_dir.h"
 #include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
 #include "platform/bmp.h"
 #include "platform/color.h"
 #include "platform/ini_file.h"
-#include "shared/preview_box.h"
+#include "shared/ui/preview_box.h"
 
 namespace {
 

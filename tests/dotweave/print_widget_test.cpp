@@ -13,7 +13,7 @@
 #include <fstream>
 #include <memory>
 
-#include "../shared/qt_test_app.h"
+#include "../shared/ui/qt_test_app.h"
 #include "../support/temp_dir.h"
 #include "dotweave/main_form.h"
 #include "dotweave/print.h"

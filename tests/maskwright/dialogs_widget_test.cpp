@@ -14,8 +14,8 @@
 #include "platform/bmp.h"
 #include "platform/file_association.h"
 #include "platform/ini_file.h"
-#include "shared/avi_video.h"
-#include "shared/compress_options.h"
+#include "shared/video/avi_video.h"
+#include "shared/video/compress_options.h"
 
 namespace {
 

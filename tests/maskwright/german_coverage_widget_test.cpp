@@ -12,10 +12,10 @@
 #include <QTest>
 #include <fstream>
 
-#include "../shared/missed_texts.h"
+#include "../shared/ui/missed_texts.h"
 #include "main_form_fixture.h"
 #include "maskwright/seqns.h"
-#include "shared/html_help.h"
+#include "shared/ui/html_help.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "../shared/qt_test_app.h"
+#include "../shared/ui/qt_test_app.h"
 #include "../support/env_var.h"
 #include "../support/temp_dir.h"
 #include "maskwright/main_form.h"

@@ -14,7 +14,7 @@
 #include "maskwright/core/main_window_rules.h"
 #include "platform/bmp.h"
 #include "platform/ini_file.h"
-#include "shared/preview_box.h"
+#include "shared/ui/preview_box.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "../shared/qt_test_app.h"
+#include "../shared/ui/qt_test_app.h"
 #include "maskwright/core/scene.h"
 #include "maskwright/main_form.h"
 #include "maskwright/model_view.h"

@@ -1,0 +1,100 @@
+#include "shared/core/localizer.h"
+
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::string ReplaceAll(std::string text, const std::string& pattern,
+                       const std::string& replacement) {
+  if (pattern.empty()) return text;
+  std::string::size_type at = 0;
+  while ((at = text.find(pattern, at)) != std::string::npos) {
+    text.replace(at, pattern.size(), replacement);
+    at += replacement.size();
+  }
+  return text;
+}
+
+bool ListFiles(const std::string& mask, std::vector<std::string>& list) {
+  list.clear();
+  const fs::path path(mask);
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const std::string pattern = path.filename().string();
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored)) continue;  // folders, and links to them, are skipped
+    const std::string name = it->path().filename().string();
+    if (fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0) list.push_back(name);
+  }
+  return !list.empty();
+}
+
+std::string EncodeLanguageText(const std::string& text) {
+  // Texts of this program break lines with "\n" alone; the pairs come from older language files.
+  std::string key = ReplaceAll(text, "\n\r", "$$");
+  key = ReplaceAll(key, "\r\n", "$$");
+  key = ReplaceAll(key, "\n", "$$");
+  key = ReplaceAll(key, "\r", "$$");
+  return ReplaceAll(key, "=", "##");
+}
+
+std::string DecodeLanguageText(const std::string& text) {
+  return ReplaceAll(ReplaceAll(text, "$$", "\n"), "##", "=");
+}
+
+std::string LanguageName(const std::string& fileName, const std::string& suffix) {
+  return ReplaceAll(fileName, suffix, "");
+}
+
+std::string LanguageFile(const std::string& folder, const std::string& language,
+                         const std::string& suffix) {
+  return (fs::path(folder) / (language + suffix)).string();
+}
+
+bool SameLanguage(const std::string& caption, const std::string& stored) {
+  if (caption.size() != stored.size()) return false;
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+  for (std::size_t i = 0; i < caption.size(); ++i)
+    if (upper(caption[i]) != upper(stored[i])) return false;
+  return true;
+}
+
+namespace {
+std::vector<std::string>* missedTexts = nullptr;
+}
+
+void RecordMissedTexts(std::vector<std::string>* sink) { missedTexts = sink; }
+
+TLocalizer::TLocalizer(const std::string& fileName) {
+  std::error_code ignored;
+  if (!fs::is_regular_file(fileName, ignored)) return;
+  std::ifstream in(fileName, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string content = text.str();
+  // Editors that save UTF-8 often put a byte-order mark first; it would hide the first section.
+  if (content.starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
+  ini_ = std::make_unique<TIniFile>(TIniFile::FromText(content));
+}
+
+// INI files trim blanks around keys and values, so the blanks around a text (" Press ESC to
+// skip") are kept from the English text and only what lies between them is looked up.
+std::string TLocalizer::Localize(const std::string& text) const {
+  if (!ini_) return text;
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return text;
+  const auto last = text.find_last_not_of(' ');
+  const std::string key = EncodeLanguageText(text.substr(first, last - first + 1));
+  if (missedTexts && !ini_->ValueExists(section_, key) &&
+      std::find(missedTexts->begin(), missedTexts->end(), key) == missedTexts->end())
+    missedTexts->push_back(key);
+  return text.substr(0, first) + DecodeLanguageText(ini_->ReadString(section_, key, key)) +
+         text.substr(last + 1);
+}

@@ -1,0 +1,184 @@
+#include "shared/ui/html_help.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kScheme[] = "chm";
+
+QPointer<THelpWindow>& Instance() {
+  static QPointer<THelpWindow> window;
+  return window;
+}
+
+QUrl PageUrl(const std::string& page) {
+  QUrl url;
+  url.setScheme(QLatin1String(kScheme));
+  url.setPath(QLatin1Char('/') + QString::fromStdString(page));
+  return url;
+}
+
+QString Escaped(const std::string& text) { return QString::fromStdString(text).toHtmlEscaped(); }
+
+QString Translated(const TLocalizeText& localize, const char* text) {
+  return QString::fromStdString(localize ? localize(text) : std::string(text));
+}
+
+QString MessagePage(const TLocalizeText& localize, const QString& message) {
+  return QStringLiteral("<html><body><h2>%1</h2><p>%2</p></body></html>")
+      .arg(Translated(localize, "Help"), message);
+}
+
+}  // namespace
+
+std::string ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString() + "/"; }
+
+THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+  setObjectName(QStringLiteral("HelpBrowser"));
+  setOpenExternalLinks(true);  // web and mail addresses go to the desktop's programs
+}
+
+QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
+  if (name.scheme() != QLatin1String(kScheme)) return QTextBrowser::loadResource(type, name);
+  const std::string page = name.path().toStdString();
+  const std::optional<std::string> data = file_ ? file_->Read(page) : std::nullopt;
+  if (type != QTextDocument::HtmlResource)
+    return data ? QByteArray::fromStdString(*data) : QVariant();
+  if (!data)
+    return MessagePage(localize_, Translated(localize_, "The topic %1 is not in this help file.")
+                                      .arg(Escaped(page.substr(page.starts_with("/") ? 1 : 0))));
+  return QString::fromUtf8(data->data(), static_cast<qsizetype>(data->size()));
+}
+
+THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("HelpWindow"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(820, 600);
+  browser_ = new THelpBrowser;
+  contents_ = new QTreeWidget;
+  contents_->setObjectName(QStringLiteral("HelpContents"));
+  contents_->setHeaderLabel(QStringLiteral("Contents"));
+  auto* tools = new QToolBar;
+  tools->setObjectName(QStringLiteral("HelpTools"));
+  const auto add = [&](const char* name, const char* text, QStyle::StandardPixmap icon,
+                       const QKeySequence& key) {
+    QAction* action = tools->addAction(style()->standardIcon(icon), QString::fromLatin1(text));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    return action;
+  };
+  QAction* back = add("HelpBack", "Back", QStyle::SP_ArrowBack, QKeySequence::Back);
+  QAction* forward = add("HelpForward", "Forward", QStyle::SP_ArrowForward, QKeySequence::Forward);
+  QAction* home = add("HelpHome", "Home", QStyle::SP_DirHomeIcon, {});
+  back->setEnabled(false);
+  forward->setEnabled(false);
+  connect(back, &QAction::triggered, browser_, &QTextBrowser::backward);
+  connect(forward, &QAction::triggered, browser_, &QTextBrowser::forward);
+  connect(home, &QAction::triggered, browser_, &QTextBrowser::home);
+  connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+  connect(contents_, &QTreeWidget::itemClicked, this, &THelpWindow::ContentsClicked);
+  connect(browser_, &QTextBrowser::sourceChanged, this, &THelpWindow::PageChanged);
+  connect(browser_, &QTextBrowser::historyChanged, this, &THelpWindow::PageChanged);
+  auto* splitter = new QSplitter;
+  splitter->addWidget(contents_);
+  splitter->addWidget(browser_);
+  splitter->setSizes({230, 590});
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tools);
+  layout->addWidget(splitter);
+}
+
+void THelpWindow::ShowAddress(const std::string& address) {
+  address_ = address;
+  const THelpAddress parts = SplitHelpAddress(address);
+  if (parts.File != filePath_ || !file_ || !file_->IsOpen()) OpenFile(parts.File);
+  if (!file_->IsOpen()) {
+    browser_->setHtml(
+        MessagePage(localize_, L("The help file %1 cannot be opened.").arg(Escaped(parts.File))));
+    setWindowTitle(L("Help"));
+    return;
+  }
+  const std::string start = file_->DefaultTopic().empty() ? "index.htm" : file_->DefaultTopic();
+  browser_->setSource(PageUrl(parts.Topic.empty() ? start : parts.Topic));
+}
+
+QString THelpWindow::L(const char* text) const { return Translated(localize_, text); }
+
+void THelpWindow::SetLocalize(TLocalizeText localize) {
+  localize_ = std::move(localize);
+  browser_->SetLocalize(localize_);
+  contents_->setHeaderLabel(L("Contents"));
+  for (const auto& [name, text] :
+       {std::pair{"HelpBack", "Back"}, std::pair{"HelpForward", "Forward"},
+        std::pair{"HelpHome", "Home"}})
+    if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) action->setText(L(text));
+}
+
+QString THelpWindow::Page() const {
+  const QString path = browser_->source().path();
+  return path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+}
+
+void THelpWindow::OpenFile(const std::string& path) {
+  filePath_ = path;
+  file_ = std::make_shared<const TChmFile>(path);
+  browser_->SetFile(file_);
+  browser_->clearHistory();
+  FillContents();
+}
+
+void THelpWindow::FillContents() {
+  contents_->clear();
+  const std::string hhc = file_->ContentsFile().empty() ? "contents.hhc" : file_->ContentsFile();
+  const std::optional<std::string> text = file_->Read(hhc);
+  if (!text) return;
+  std::vector<QTreeWidgetItem*> parents;
+  for (const TContentsEntry& entry : ParseContents(*text)) {
+    parents.resize(std::min<std::size_t>(parents.size(), entry.Depth));
+    auto* item =
+        parents.empty() ? new QTreeWidgetItem(contents_) : new QTreeWidgetItem(parents.back());
+    item->setText(0, QString::fromStdString(entry.Name));
+    item->setData(0, Qt::UserRole, QString::fromStdString(entry.Local));
+    parents.push_back(item);
+  }
+  contents_->expandAll();
+}
+
+// The title and the contents follow the page, however it was reached.
+void THelpWindow::PageChanged() {
+  setWindowTitle(browser_->documentTitle());
+  const QString page = Page();
+  for (QTreeWidgetItemIterator it(contents_); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).toString().compare(page, Qt::CaseInsensitive) == 0) {
+      contents_->setCurrentItem(*it);
+      return;
+    }
+  contents_->setCurrentItem(nullptr);
+}
+
+void THelpWindow::ContentsClicked(QTreeWidgetItem* item) {
+  const QString page = item->data(0, Qt::UserRole).toString();
+  if (!page.isEmpty()) browser_->setSource(PageUrl(page.toStdString()));
+}
+
+THelpWindow* HelpWindow() { return Instance(); }
+
+void OpenHelp(const std::string& folder, const std::string& fileName, const std::string& topic,
+              const TLocalizeText& localize) {
+  if (!Instance()) Instance() = new THelpWindow;
+  Instance()->SetLocalize(localize);
+  Instance()->ShowAddress(HelpAddress(folder, fileName, topic));
+  Instance()->show();
+  Instance()->raise();
+  Instance()->activateWindow();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// html_help: the help of both programs. A topic is named by its help address
+// ("<folder><file>::/<topic>", chm_file.h) and shown in the program's one help window: a
+// QTextBrowser reading the compiled file, with its table of contents and Back / Forward / Home.
+// Each program adds a ShowHelp that translates its help file's name and calls OpenHelp.
+// A missing file or topic is reported inside the window, as a help viewer does.
+#include <QPointer>
+#include <QTextBrowser>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "shared/core/chm_file.h"
+#include "shared/core/localizer.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The folder of the program file, with its trailing "/".
+std::string ProgramFolder();
+
+class THelpBrowser : public QTextBrowser {
+  Q_OBJECT
+
+ public:
+  explicit THelpBrowser(QWidget* parent = nullptr);
+  void SetFile(std::shared_ptr<const TChmFile> file) { file_ = std::move(file); }
+  void SetLocalize(TLocalizeText localize) { localize_ = std::move(localize); }
+  QVariant loadResource(int type, const QUrl& name) override;
+
+ private:
+  std::shared_ptr<const TChmFile> file_;
+  TLocalizeText localize_;
+};
+
+class THelpWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit THelpWindow(QWidget* parent = nullptr);
+
+  // Opens the address's file (when it is not open yet) and shows its topic, or the start page.
+  void ShowAddress(const std::string& address);
+  // The window's own texts in the program's language; set at each opening, as dialogs do.
+  void SetLocalize(TLocalizeText localize);
+  const std::string& Address() const { return address_; }
+  // The page shown, as a path in the file ("how_to_use.htm").
+  QString Page() const;
+  THelpBrowser* Browser() const { return browser_; }
+
+ private:
+  void OpenFile(const std::string& path);
+  void FillContents();
+  void ContentsClicked(QTreeWidgetItem* item);
+  void PageChanged();
+
+  QString L(const char* text) const;
+
+  TLocalizeText localize_;
+  std::string address_;
+  std::string filePath_;
+  std::shared_ptr<const TChmFile> file_;
+  THelpBrowser* browser_;
+  QTreeWidget* contents_;
+};
+
+// The program's help window, made on first use; null before.
+THelpWindow* HelpWindow();
+// Shows `topic` (none: the start page) of the help file `fileName` in `folder` (with its "/"), the
+// window's own texts translated by `localize`.
+void OpenHelp(const std::string& folder, const std::string& fileName, const std::string& topic = "",
+              const TLocalizeText& localize = {});

@@ -1,0 +1,210 @@
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "platform/errors.h"
+#include "shared/video/avi_streams.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+         (std::uint32_t{p[3]} << 24);
+}
+
+// Reads chunk headers of a RIFF file; each Next gives the id, size and data position of the
+// following chunk before `end`.
+class TRiffWalker {
+ public:
+  explicit TRiffWalker(const std::string& fileName) : in_(fileName, std::ios::binary) {}
+  bool Next(std::uint64_t& at, std::uint64_t end, char id[4], std::uint32_t& size) {
+    std::uint8_t h[8];
+    if (at + 8 > end || !Read(at, h, 8)) return false;
+    std::memcpy(id, h, 4);
+    size = Le32(h + 4);
+    at += 8;
+    return true;
+  }
+  bool Read(std::uint64_t at, std::uint8_t* data, std::size_t size) {
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(at));
+    return static_cast<bool>(in_.read(reinterpret_cast<char*>(data), size));
+  }
+
+ private:
+  std::ifstream in_;
+};
+
+// The data of the "strf" chunk of the n-th stream list of an AVI file; empty when not found.
+std::vector<std::uint8_t> StreamFormat(const std::string& fileName, int n) {
+  TRiffWalker riff(fileName);
+  std::uint64_t at = 12, end = UINT64_MAX, listEnd = 0;
+  char id[4];
+  std::uint32_t size = 0;
+  int lists = 0;
+  while (riff.Next(at, end, id, size)) {
+    std::uint8_t type[4] = {};
+    const bool list = std::memcmp(id, "LIST", 4) == 0 && size >= 4 && riff.Read(at, type, 4);
+    if (list && std::memcmp(type, "hdrl", 4) == 0) {
+      end = at + size, at += 4;  // enter the header list
+    } else if (list && std::memcmp(type, "strl", 4) == 0 && lists++ == n) {
+      listEnd = at + size, at += 4;  // enter the stream's list
+    } else if (listEnd != 0 && std::memcmp(id, "strf", 4) == 0 && at + size <= listEnd) {
+      std::vector<std::uint8_t> format(std::min<std::uint32_t>(size, 1 << 16));
+      return riff.Read(at, format.data(), format.size()) ? format : std::vector<std::uint8_t>{};
+    } else {
+      at += size + (size & 1);
+    }
+  }
+  return {};
+}
+
+// The colour table of a paletted stream's format: biClrUsed entries (all that the bit count
+// allows when it is 0) behind the header of biSize bytes, as far as the block holds them. The
+// size of the block says nothing: other programs write longer blocks and shorter tables.
+std::vector<TRGBQuad> FormatPalette(const std::vector<std::uint8_t>& format) {
+  std::vector<TRGBQuad> table;
+  if (format.size() < 40) return table;
+  const std::uint32_t headerSize = std::max<std::uint32_t>(Le32(format.data()), 40);
+  const int bitCount = format[14] | (format[15] << 8);
+  if (bitCount < 1 || bitCount > 8 || headerSize >= format.size()) return table;
+  const std::uint32_t used = Le32(format.data() + 32);
+  const std::uint32_t count =
+      std::min<std::uint32_t>({used != 0 ? used : 1u << bitCount, 256u,
+                               static_cast<std::uint32_t>((format.size() - headerSize) / 4)});
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* q = format.data() + headerSize + 4 * i;
+    table.push_back(TRGBQuad{q[0], q[1], q[2], 0});
+  }
+  return table;
+}
+
+}  // namespace
+
+std::unique_ptr<TAviInput> TAviInput::Open(const std::string& fileName) {
+  std::unique_ptr<TAviInput> in(new TAviInput);
+  if (const char* reason = in->Init(fileName)) throw TFileError(fileName, reason);
+  return in;
+}
+
+const char* TAviInput::Init(const std::string& fileName) {
+  if (avformat_open_input(&fmt_, fileName.c_str(), nullptr, nullptr) < 0 ||
+      avformat_find_stream_info(fmt_, nullptr) < 0)
+    return "cannot be read as a video file";
+  for (unsigned i = 0; i < fmt_->nb_streams && !stream_; ++i)  // the first video stream
+    if (fmt_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) stream_ = fmt_->streams[i];
+  if (!stream_) return "holds no video stream";
+  const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
+  if (!decoder) return "no decoder for its video codec";
+  dec_ = avcodec_alloc_context3(decoder);
+  frame_ = av_frame_alloc();
+  packet_ = av_packet_alloc();
+  if (!dec_ || !frame_ || !packet_) return "not enough memory";
+  if (avcodec_parameters_to_context(dec_, stream_->codecpar) < 0) return "damaged video format";
+  dec_->thread_count = 1;
+  if (avcodec_open2(dec_, decoder, nullptr) < 0) return "its video decoder cannot be opened";
+  if (stream_->codecpar->bits_per_coded_sample <= 8)
+    formatPalette_ = FormatPalette(StreamFormat(fileName, stream_->index));
+  length_ = stream_->nb_frames;
+  if (const AVIndexEntry* first = avformat_index_get_entry(stream_, 0)) start_ = first->timestamp;
+  if (length_ <= 0) length_ = avformat_index_get_entries_count(stream_);
+  next_ = start_;
+  return nullptr;
+}
+
+TAviInput::~TAviInput() {
+  sws_freeContext(sws_);
+  av_packet_free(&packet_);
+  av_frame_free(&frame_);
+  avcodec_free_context(&dec_);
+  avformat_close_input(&fmt_);
+}
+
+bool TAviInput::Read(std::int64_t index, TDIB& target) {
+  if (index < start_ || index >= start_ + length_) return false;
+  if (index != next_ && !Seek(index)) return false;
+  std::int64_t number = 0;
+  while (DecodeNext(number)) {
+    if (number < index) continue;
+    return number == index && Convert(target);
+  }
+  next_ = -1;  // the decoder ran dry; the next read seeks
+  return false;
+}
+
+// Back to the key frame at or before `index`, with a fresh decoder.
+bool TAviInput::Seek(std::int64_t index) {
+  const int entry = av_index_search_timestamp(stream_, index, AVSEEK_FLAG_BACKWARD);
+  const AVIndexEntry* key = entry >= 0 ? avformat_index_get_entry(stream_, entry) : nullptr;
+  const std::int64_t target = key ? key->timestamp : start_;
+  if (av_seek_frame(fmt_, stream_->index, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
+  avcodec_flush_buffers(dec_);
+  draining_ = false;
+  next_ = target;
+  return true;
+}
+
+// The next decoded frame in display order and its number.
+bool TAviInput::DecodeNext(std::int64_t& number) {
+  for (;;) {
+    const int err = avcodec_receive_frame(dec_, frame_);
+    if (err == 0) {
+      const std::int64_t stamp = frame_->best_effort_timestamp;
+      number = stamp != AV_NOPTS_VALUE && dec_->has_b_frames == 0 ? stamp : next_;
+      next_ = number + 1;
+      return true;
+    }
+    if (err != AVERROR(EAGAIN) || draining_) return false;
+    av_packet_unref(packet_);
+    const int read = av_read_frame(fmt_, packet_);
+    if (read < 0) {
+      draining_ = true;
+      avcodec_send_packet(dec_, nullptr);
+      continue;
+    }
+    // Empty chunks repeat the previous frame; handing one to the decoder would end its input.
+    // A chunk cut short (a truncated file) would decode into a mix of two frames: it gives none.
+    if (packet_->stream_index != stream_->index || packet_->size == 0 ||
+        (packet_->flags & AV_PKT_FLAG_CORRUPT))
+      continue;
+    avcodec_send_packet(dec_, packet_);  // a damaged packet just gives no frame
+  }
+}
+
+bool TAviInput::Convert(TDIB& target) {
+  const int w = frame_->width, h = frame_->height;
+  if (w <= 0 || h <= 0) return false;
+  if (frame_->format == AV_PIX_FMT_PAL8) {
+    target.SetSize(w, h, 8);
+    TColorTable table{};
+    for (int i = 0; i < 256; ++i) {
+      std::uint32_t argb = 0;
+      std::memcpy(&argb, frame_->data[1] + 4 * i, 4);
+      table[i] = TRGBQuad{static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 8),
+                          static_cast<std::uint8_t>(argb >> 16), 0};
+    }
+    // The format's palette wins over what the decoder made of the frame.
+    for (std::size_t i = 0; i < formatPalette_.size(); ++i) table[i] = formatPalette_[i];
+    // Rebuilding the table's nearest-colour cache every frame would cost more than the copy.
+    if (target.ColorTable() != table) target.SetColorTable(table);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(target.ScanLine(y),
+                  frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0], w);
+    return true;
+  }
+  sws_ = sws_getCachedContext(sws_, w, h, static_cast<AVPixelFormat>(frame_->format), w, h,
+                              AV_PIX_FMT_BGR24, SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT,
+                              nullptr, nullptr, nullptr);
+  if (!sws_) return false;
+  target.SetSize(w, h, 24);
+  std::uint8_t* dst[4] = {target.Bits(), nullptr, nullptr, nullptr};
+  int dstStride[4] = {static_cast<int>(target.WidthBytes()), 0, 0, 0};
+  sws_scale(sws_, frame_->data, frame_->linesize, 0, h, dst, dstStride);
+  return true;
+}

@@ -1,0 +1,124 @@
+#include "shared/core/chm_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace {
+
+std::string Compiled(const char* chm) {
+  return std::string(DW_BINARY_DIR) + "/packaging/chm/" + chm;
+}
+
+struct THelpTopic {
+  const char* File;
+  const char* Topic;
+};
+
+// The topics the windows of both programs open.
+const THelpTopic kTopics[] = {
+    {"deepix.chm", "how_to_use.htm"},
+    {"deepix.chm", "textures.htm"},
+    {"deepix.chm", "options.htm"},
+    {"deepix.chm", "Stereogram_wizard.htm"},
+    {"deepix.chm", "randomdots.htm"},
+    {"deepix.chm", "blending.htm"},
+    {"deepix.chm", "Animated_stereograms.htm"},
+    {"depthsmith.chm", "how_to_use.htm"},
+    {"depthsmith.chm", "Options_dialog.htm"},
+    {"depthsmith.chm", "Export_of_animation.htm"},
+};
+
+TEST(ChmFileTest, EveryTopicOfTheWindowsIsAPageOfItsCompiledFile) {
+  for (const THelpTopic& t : kTopics) {
+    TChmFile file(Compiled(t.File));
+    ASSERT_TRUE(file.IsOpen()) << t.File;
+    const std::optional<std::string> page = file.Read(t.Topic);
+    ASSERT_TRUE(page) << t.File << "::/" << t.Topic;
+    EXPECT_NE(page->find("<h1>"), std::string::npos) << t.Topic;
+    EXPECT_GT(page->size(), 600u) << t.Topic << " says next to nothing";
+  }
+}
+
+TEST(ChmFileTest, StartPageContentsAndLinksOfEachFile) {
+  for (const char* chm : {"deepix.chm", "depthsmith.chm"}) {
+    TChmFile file(Compiled(chm));
+    ASSERT_TRUE(file.IsOpen()) << chm;
+    EXPECT_EQ(file.DefaultTopic(), "index.htm") << chm;
+    ASSERT_TRUE(file.Read(file.DefaultTopic())) << chm;
+    const std::optional<std::string> hhc = file.Read(file.ContentsFile());
+    ASSERT_TRUE(hhc) << chm;
+    const std::vector<std::string> pages = file.Pages();
+    const std::set<std::string> held(pages.begin(), pages.end());
+    // Every page is in the contents, and every entry of the contents is a page.
+    std::set<std::string> listed;
+    for (const TContentsEntry& entry : ParseContents(*hhc)) {
+      EXPECT_TRUE(held.contains(entry.Local)) << chm << ": " << entry.Local;
+      listed.insert(entry.Local);
+    }
+    for (const std::string& page : pages) {
+      if (page.ends_with(".htm")) {
+        EXPECT_TRUE(listed.contains(page)) << chm << ": " << page;
+      }
+    }
+  }
+}
+
+// A link between pages that leads nowhere shows the reader an error page.
+TEST(ChmFileTest, EveryLinkBetweenPagesLeadsToAPage) {
+  static const std::regex link(R"re(href="([^":#]+))re");
+  for (const char* chm : {"deepix.chm", "depthsmith.chm"}) {
+    TChmFile file(Compiled(chm));
+    ASSERT_TRUE(file.IsOpen()) << chm;
+    for (const std::string& page : file.Pages()) {
+      const std::string text = file.Read(page).value_or("");
+      for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it)
+        EXPECT_TRUE(file.Read((*it)[1].str())) << chm << ": " << page << " -> " << (*it)[1];
+    }
+  }
+}
+
+TEST(ChmFileTest, MissingTopicAndDamagedFile) {
+  TChmFile file(Compiled("deepix.chm"));
+  EXPECT_FALSE(file.Read("no_such_topic.htm"));
+  const std::string damaged = ::testing::TempDir() + "dw_damaged.chm";
+  std::ofstream(damaged, std::ios::binary) << "ITSF but nothing else";
+  TChmFile broken(damaged);
+  EXPECT_FALSE(broken.IsOpen());
+  EXPECT_FALSE(broken.Read("index.htm"));
+  EXPECT_TRUE(broken.Pages().empty());
+  std::remove(damaged.c_str());
+}
+
+TEST(HelpAddressTest, JoinsAndSplitsFolderFileAndTopic) {
+  EXPECT_EQ(HelpAddress("/opt/dw/", "deepix.chm", "options.htm"),
+            "/opt/dw/deepix.chm::/options.htm");
+  EXPECT_EQ(HelpAddress("/opt/dw/", "deepix.chm", ""), "/opt/dw/deepix.chm");
+  const THelpAddress split = SplitHelpAddress("/opt/dw/deepix.chm::/options.htm");
+  EXPECT_EQ(split.File, "/opt/dw/deepix.chm");
+  EXPECT_EQ(split.Topic, "options.htm");
+  EXPECT_EQ(SplitHelpAddress("/opt/dw/deepix.chm").Topic, "");
+}
+
+TEST(ParseContentsTest, NestedListsGiveDepths) {
+  const std::string hhc =
+      "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Start\">"
+      "<param name=\"Local\" value=\"index.htm\"></OBJECT>"
+      "<ul><li><object type=\"text/sitemap\"><PARAM NAME=\"name\" VALUE=\"Inner\">"
+      "<param name=\"local\" value=\"a.htm\"></object></ul>"
+      "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Last\"></OBJECT></UL>";
+  const std::vector<TContentsEntry> entries = ParseContents(hhc);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].Name, "Start");
+  EXPECT_EQ(entries[0].Depth, 0);
+  EXPECT_EQ(entries[1].Local, "a.htm");
+  EXPECT_EQ(entries[1].Depth, 1);
+  EXPECT_EQ(entries[2].Name, "Last");
+  EXPECT_EQ(entries[2].Local, "");
+  EXPECT_EQ(entries[2].Depth, 0);
+}
+
+}  // namespace

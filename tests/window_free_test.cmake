@@ -1,0 +1,20 @@
+# Fails when a window-free folder includes a Qt header: the cores and the command-line tools
+# must build and run without Qt's widgets or a display.
+# cmake -DROOT=<source dir> -P window_free_test.cmake
+set(folders platform engine maskwright/core dotweave/core shared/core shared/video cli)
+set(found "")
+foreach(folder ${folders})
+  file(GLOB_RECURSE files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} hits REGEX "^[ \t]*#[ \t]*include[ \t]*<(Q[A-Za-z]*|qt[^>]*)>")
+    if(hits)
+      file(RELATIVE_PATH rel ${ROOT} ${file})
+      list(APPEND found "${rel}: ${hits}")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n" text)
+  message(FATAL_ERROR "Qt headers in window-free folders:\n${text}")
+endif()
+message(STATUS "no Qt header in ${folders}")
