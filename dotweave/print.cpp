@@ -66,7 +66,7 @@ void TPrintForm::FormCreate() {
   ShowDots(EditTop, TopUnitBox, s.TopMargin, dpmmY_);
   creating_ = false;
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, [this] { main_.ShowHelp("how_to_use.htm"); });
+  connect(help, &QShortcut::activated, this, [this] { main_.ShowHelp("printing.htm"); });
   ApplyChecks();
   RedrawPreview();
   const bool hints = main_.WindowOptions().Showhints;

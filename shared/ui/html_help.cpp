@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -65,7 +68,30 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   browser_ = new THelpBrowser;
   contents_ = new QTreeWidget;
   contents_->setObjectName(QStringLiteral("HelpContents"));
-  contents_->setHeaderLabel(QStringLiteral("Contents"));
+  contents_->setHeaderHidden(true);
+  indexFilter_ = new QLineEdit;
+  indexFilter_->setObjectName(QStringLiteral("HelpIndexFilter"));
+  indexFilter_->setClearButtonEnabled(true);
+  indexList_ = new QListWidget;
+  indexList_->setObjectName(QStringLiteral("HelpIndexList"));
+  search_ = new QLineEdit;
+  search_->setObjectName(QStringLiteral("HelpSearch"));
+  search_->setClearButtonEnabled(true);
+  searchResults_ = new QListWidget;
+  searchResults_->setObjectName(QStringLiteral("HelpSearchResults"));
+  const auto page = [](QLineEdit* edit, QListWidget* list) {
+    auto* widget = new QWidget;
+    auto* column = new QVBoxLayout(widget);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->addWidget(edit);
+    column->addWidget(list);
+    return widget;
+  };
+  tabs_ = new QTabWidget;
+  tabs_->setObjectName(QStringLiteral("HelpTabs"));
+  tabs_->addTab(contents_, QStringLiteral("Contents"));
+  tabs_->addTab(page(indexFilter_, indexList_), QStringLiteral("Index"));
+  tabs_->addTab(page(search_, searchResults_), QStringLiteral("Search"));
   auto* tools = new QToolBar;
   tools->setObjectName(QStringLiteral("HelpTools"));
   const auto add = [&](const char* name, const char* text, QStyle::StandardPixmap icon,
@@ -86,10 +112,21 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
   connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
   connect(contents_, &QTreeWidget::itemClicked, this, &THelpWindow::ContentsClicked);
+  for (QListWidget* list : {indexList_, searchResults_}) {
+    connect(list, &QListWidget::itemClicked, this, &THelpWindow::ListClicked);
+    connect(list, &QListWidget::itemActivated, this, &THelpWindow::ListClicked);
+  }
+  connect(indexFilter_, &QLineEdit::textChanged, this, &THelpWindow::FilterIndex);
+  connect(indexFilter_, &QLineEdit::returnPressed, this, [this] {
+    for (int i = 0; i < indexList_->count(); ++i)
+      if (!indexList_->item(i)->isHidden()) return ListClicked(indexList_->item(i));
+  });
+  connect(search_, &QLineEdit::returnPressed, this, &THelpWindow::Search);
+  connect(search_, &QLineEdit::textChanged, this, &THelpWindow::Search);
   connect(browser_, &QTextBrowser::sourceChanged, this, &THelpWindow::PageChanged);
   connect(browser_, &QTextBrowser::historyChanged, this, &THelpWindow::PageChanged);
   auto* splitter = new QSplitter;
-  splitter->addWidget(contents_);
+  splitter->addWidget(tabs_);
   splitter->addWidget(browser_);
   splitter->setSizes({230, 590});
   auto* layout = new QVBoxLayout(this);
@@ -117,7 +154,11 @@ QString THelpWindow::L(const char* text) const { return Translated(localize_, te
 void THelpWindow::SetLocalize(TLocalizeText localize) {
   localize_ = std::move(localize);
   browser_->SetLocalize(localize_);
-  contents_->setHeaderLabel(L("Contents"));
+  tabs_->setTabText(0, L("Contents"));
+  tabs_->setTabText(1, L("Index"));
+  tabs_->setTabText(2, L("Search"));
+  indexFilter_->setPlaceholderText(L("Type a keyword"));
+  search_->setPlaceholderText(L("Type words to find"));
   for (const auto& [name, text] :
        {std::pair{"HelpBack", "Back"}, std::pair{"HelpForward", "Forward"},
         std::pair{"HelpHome", "Home"}})
@@ -135,6 +176,9 @@ void THelpWindow::OpenFile(const std::string& path) {
   browser_->SetFile(file_);
   browser_->clearHistory();
   FillContents();
+  index_ = THelpIndex(*file_);
+  FillIndex();
+  Search();
 }
 
 void THelpWindow::FillContents() {
@@ -164,6 +208,40 @@ void THelpWindow::PageChanged() {
       return;
     }
   contents_->setCurrentItem(nullptr);
+}
+
+void THelpWindow::FillIndex() {
+  indexList_->clear();
+  for (const auto& [keyword, pages] : index_.Keywords())
+    for (const std::string& page : pages) {
+      // A keyword of several topics is listed once per topic, with the topic's title.
+      QString text = QString::fromStdString(keyword);
+      if (pages.size() > 1)
+        for (const THelpTopic& topic : index_.Topics())
+          if (topic.Page == page) text += QStringLiteral(" - ") + QString::fromStdString(topic.Title);
+      auto* item = new QListWidgetItem(text, indexList_);
+      item->setData(Qt::UserRole, QString::fromStdString(page));
+    }
+  indexList_->sortItems();
+  FilterIndex(indexFilter_->text());
+}
+
+void THelpWindow::FilterIndex(const QString& text) {
+  for (int i = 0; i < indexList_->count(); ++i)
+    indexList_->item(i)->setHidden(!indexList_->item(i)->text().startsWith(text, Qt::CaseInsensitive));
+}
+
+void THelpWindow::Search() {
+  searchResults_->clear();
+  for (const THelpTopic* topic : index_.Search(search_->text().toStdString())) {
+    auto* item = new QListWidgetItem(QString::fromStdString(topic->Title), searchResults_);
+    item->setData(Qt::UserRole, QString::fromStdString(topic->Page));
+  }
+}
+
+void THelpWindow::ListClicked(QListWidgetItem* item) {
+  const QString page = item ? item->data(Qt::UserRole).toString() : QString();
+  if (!page.isEmpty()) browser_->setSource(PageUrl(page.toStdString()));
 }
 
 void THelpWindow::ContentsClicked(QTreeWidgetItem* item) {

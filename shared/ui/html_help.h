@@ -3,7 +3,8 @@
 // ("<folder><file>::/<topic>", chm_file.h) and shown in the program's one help window: a
 // QTextBrowser reading the compiled file, with its table of contents and Back / Forward / Home.
 // Each program adds a ShowHelp that translates its help file's name and calls OpenHelp.
-// A missing file or topic is reported inside the window, as a help viewer does.
+// A missing file or topic is reported inside the window, as a help viewer does. Beside the contents
+// it has an index of keywords and a search over all topics (help_index.h).
 #include <QPointer>
 #include <QTextBrowser>
 #include <QWidget>
@@ -11,8 +12,13 @@
 #include <string>
 
 #include "shared/core/chm_file.h"
+#include "shared/core/help_index.h"
 #include "shared/core/localizer.h"
 
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -51,7 +57,11 @@ class THelpWindow : public QWidget {
  private:
   void OpenFile(const std::string& path);
   void FillContents();
+  void FillIndex();
   void ContentsClicked(QTreeWidgetItem* item);
+  void ListClicked(QListWidgetItem* item);
+  void FilterIndex(const QString& text);
+  void Search();
   void PageChanged();
 
   QString L(const char* text) const;
@@ -60,8 +70,14 @@ class THelpWindow : public QWidget {
   std::string address_;
   std::string filePath_;
   std::shared_ptr<const TChmFile> file_;
+  THelpIndex index_;
   THelpBrowser* browser_;
+  QTabWidget* tabs_;
   QTreeWidget* contents_;
+  QLineEdit* indexFilter_;
+  QListWidget* indexList_;
+  QLineEdit* search_;
+  QListWidget* searchResults_;
 };
 
 // The program's help window, made on first use; null before.
