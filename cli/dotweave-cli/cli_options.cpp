@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include "platform/picture_file.h"
+#include "platform/video_files.h"
 
 const char kUsage[] =
     "usage: dotweave-cli render MASK -o OUT [--texture FILE] [--config FILE] "
@@ -134,7 +135,9 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
                                          : "more than one " + input + " given");
   options.mask = positional[0];
   if (options.output.empty()) throw TUsageError("no output given (-o OUT)");
-  if (animate && LowerExtension(options.output) != ".avi")
-    throw TUsageError("animate writes an AVI file: the output must end in .avi");
+  if (animate && VideoContainerOfName(options.output) == TVideoContainer::None)
+    throw TUsageError("animate writes a video: the output must end in .avi, .mp4, .webm, .mkv or .gif");
+  if (!options.codec.empty() && VideoContainerOfName(options.output) != TVideoContainer::Avi)
+    throw TUsageError("--codec applies to .avi output only: the other types have their own codec");
   return animate ? TCommand::Animate : TCommand::Render;
 }
