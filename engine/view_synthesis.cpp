@@ -7,9 +7,14 @@
 #include <limits>
 
 #include "engine/fit_mask.h"
+#include "engine/pipeline.h"
 #include "engine/render_error.h"
 #include "engine/renderer.h"
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
 #include "platform/parallel_rows.h"
+#include "platform/picture_file.h"
+#include "platform/png.h"
 
 namespace {
 
@@ -158,6 +163,21 @@ class TRowWarp {
 };
 
 }  // namespace
+
+TDIB LoadViewMask(const std::string& path, TMaskDepth& kind) {
+  if (!FileExists(path)) throw TFileError(path, "file not found");
+  if (PictureFormatOfFile(path) == TPictureFormat::Png) {
+    TDIB deep = ReadPngDeepGrey(path);
+    if (!deep.Empty()) {
+      kind = TMaskDepth::kPacked16;
+      return deep;
+    }
+  }
+  TDIB mask;
+  LoadMaskImage(mask, path);
+  kind = TMaskDepth::kGrey8;
+  return mask;
+}
 
 TViewSource MakeViewSource(const TDIB& mask, TMaskDepth kind, const TDIB& picture, int width,
                            int height, int percent) {

@@ -11,6 +11,7 @@
 // Settings outside their ranges never make it read or write outside a picture: disparities are
 // held within the view's width; an eye outside -1..1 is held there.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/stereo_params.h"
@@ -22,6 +23,11 @@ enum class TMaskDepth {
   kPacked16,  // 16-bit depths in a 24-bit picture: blue the low, green the high byte
               // (ReadPngDeepGrey)
 };
+
+// Reads a depth mask for views: a 16-bit grey PNG with its 16 bits (kPacked16), any other
+// picture as LoadMaskImage reads it (kGrey8). TFileError for a file that is missing or cannot be
+// read.
+TDIB LoadViewMask(const std::string& path, TMaskDepth& kind);
 
 // The centre view: the picture and a depth per pixel, both width x height.
 struct TViewSource {
