@@ -143,15 +143,23 @@ TDIB Anaglyph(const TDIB& left, const TDIB& right, const TAnaglyphMatrices& matr
   out.SetSize(left.Width(), left.Height(), 24);
   const int w = left.Width();
   ForEachRow(left.Height(), 6 * static_cast<std::size_t>(w), [&](int y) {
+    const TFixedMatrices m = f;  // a copy the compiler may keep in registers
     const std::uint8_t* a = left.ScanLine(y);
     const std::uint8_t* b = right.ScanLine(y);
     std::uint8_t* o = out.ScanLine(y);
-    for (int x = 0; x < w; ++x, a += 3, b += 3, o += 3)
-      for (int i = 0; i < 3; ++i) {
-        const int v = f.l[i][0] * a[0] + f.l[i][1] * a[1] + f.l[i][2] * a[2] + f.r[i][0] * b[0] +
-                      f.r[i][1] * b[1] + f.r[i][2] * b[2];
-        o[i] = static_cast<std::uint8_t>(std::clamp((v + 2048) >> 12, 0, 255));
-      }
+    auto channel = [](int v) {
+      return static_cast<std::uint8_t>(std::clamp((v + 2048) >> 12, 0, 255));
+    };
+    // Written out channel by channel so that the loop runs over many pixels at once.
+    for (int x = 0; x < 3 * w; x += 3) {
+      const int a0 = a[x], a1 = a[x + 1], a2 = a[x + 2], b0 = b[x], b1 = b[x + 1], b2 = b[x + 2];
+      o[x] = channel(m.l[0][0] * a0 + m.l[0][1] * a1 + m.l[0][2] * a2 + m.r[0][0] * b0 +
+                     m.r[0][1] * b1 + m.r[0][2] * b2);
+      o[x + 1] = channel(m.l[1][0] * a0 + m.l[1][1] * a1 + m.l[1][2] * a2 + m.r[1][0] * b0 +
+                         m.r[1][1] * b1 + m.r[1][2] * b2);
+      o[x + 2] = channel(m.l[2][0] * a0 + m.l[2][1] * a1 + m.l[2][2] * a2 + m.r[2][0] * b0 +
+                         m.r[2][1] * b1 + m.r[2][2] * b2);
+    }
   });
   return out;
 }

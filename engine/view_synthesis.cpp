@@ -63,32 +63,47 @@ class TRowWarp {
         k_(k),
         disparity_(disparity) {}
 
-  void Run() {
+  // `t` holds the row's landing positions while it runs.
+  void Run(std::vector<std::int32_t>& t) {
     if (k_ == 0 || w_ == 1) {
       std::memcpy(dst_, src_, 3 * static_cast<std::size_t>(w_));
       return;
     }
+    t.resize(static_cast<std::size_t>(w_));
+    for (int x = 0; x < w_; ++x) t[x] = x * kSub + Shift(x);
     // Columns no piece of surface reaches lie beyond the row's ends; they repeat the end pixels.
     // Drawn first, so that every piece drawn after covers them.
-    const int lo = std::clamp(CeilPixel(Pos(0)), 0, w_);
-    const int hi = std::clamp(CeilPixel(Pos(w_ - 1)), 0, w_);
+    const int lo = std::clamp(CeilPixel(t[0]), 0, w_);
+    const int hi = std::clamp(CeilPixel(t[w_ - 1]), 0, w_);
     for (int c = 0; c < lo; ++c) std::memcpy(dst_ + 3 * c, src_, 3);
     for (int c = hi; c < w_; ++c) std::memcpy(dst_ + 3 * c, src_ + 3 * (w_ - 1), 3);
     // Drawn in the order in which later pieces are nearer: of two source pixels that land on the
-    // same column, the one whose shift carried it further there is the nearer.
+    // same column, the one whose shift carried it further there is the nearer. Runs of pixels
+    // that share one shift go in one stroke.
+    auto flat = [&](int x) { return t[x + 1] - t[x] == kSub; };
     if (k_ > 0) {
-      std::int32_t t1 = Pos(w_ - 1);
-      for (int x = w_ - 2; x >= 0; --x) {
-        const std::int32_t t0 = Pos(x);
-        Piece(x, t0, t1);
-        t1 = t0;
+      for (int x = w_ - 2; x >= 0;) {
+        if (!flat(x)) {
+          Piece(x, t[x], t[x + 1]);
+          --x;
+          continue;
+        }
+        int first = x;
+        while (first > 0 && flat(first - 1)) --first;
+        Flat(first, x, t[first]);
+        x = first - 1;
       }
     } else {
-      std::int32_t t0 = Pos(0);
-      for (int x = 0; x + 1 < w_; ++x) {
-        const std::int32_t t1 = Pos(x + 1);
-        Piece(x, t0, t1);
-        t0 = t1;
+      for (int x = 0; x + 1 < w_;) {
+        if (!flat(x)) {
+          Piece(x, t[x], t[x + 1]);
+          ++x;
+          continue;
+        }
+        int last = x;
+        while (last + 2 < w_ && flat(last + 1)) ++last;
+        Flat(x, last, t[x]);
+        x = last + 1;
       }
     }
   }
@@ -98,7 +113,24 @@ class TRowWarp {
     const std::int64_t d = disparity_(dep_[x]);
     return static_cast<std::int32_t>((d * k_ + kSub / 2) >> 8);
   }
-  std::int32_t Pos(int x) const { return x * kSub + Shift(x); }
+
+  // Pieces first..last, each one pixel long: source pixels moved by one shift, as Piece would
+  // draw them one by one.
+  void Flat(int first, int last, std::int32_t t0) {
+    const std::int32_t shift = t0 - first * kSub;
+    const int move = CeilPixel(shift), f = move * kSub - shift;
+    const int c0 = std::max(0, first + move), c1 = std::min(w_, last + move + 1);
+    if (c0 >= c1) return;
+    const std::uint8_t* a = src_ + 3 * (c0 - move);
+    std::uint8_t* o = dst_ + 3 * c0;
+    const int n = 3 * (c1 - c0);
+    if (f == 0) {
+      std::memcpy(o, a, static_cast<std::size_t>(n));
+      return;
+    }
+    for (int j = 0; j < n; ++j)
+      o[j] = static_cast<std::uint8_t>(a[j] + (((a[j + 3] - a[j]) * f + 128) >> 8));
+  }
 
   // The surface between source pixels x and x + 1, landed at t0 and t1.
   void Piece(int x, std::int32_t t0, std::int32_t t1) {
@@ -241,8 +273,9 @@ void SynthesizeViews(const TViewSource& source, const TDisparity& disparity,
   if (source.Picture.Empty()) return;
   const std::size_t work = 3 * static_cast<std::size_t>(source.Width()) * eyes.size();
   ForEachRow(source.Height(), work, [&](int y) {
+    thread_local std::vector<std::int32_t> positions;
     for (std::size_t i = 0; i < eyes.size(); ++i)
-      TRowWarp(source, disparity, ks[i], y, views[i]).Run();
+      TRowWarp(source, disparity, ks[i], y, views[i]).Run(positions);
   });
 }
 
