@@ -117,9 +117,18 @@ void ConvertRow(const TReadLayout& l, const std::uint8_t* src, TDIB& out, int y)
   }
 }
 
-}  // namespace
+// A 16-bit grey row with every sample kept: blue the low byte, green and red the high byte.
+void ConvertDeepRow(const TReadLayout& l, const std::uint8_t* src, TDIB& out, int y) {
+  std::uint8_t* dst = out.ScanLine(y);
+  const int w = static_cast<int>(l.width), step = 2 * l.channels;
+  for (int x = 0; x < w; ++x, src += step, dst += 3) {
+    dst[0] = src[1];
+    dst[1] = dst[2] = src[0];
+  }
+}
 
-TDIB ReadPngFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name) {
+// Decodes as ReadPngFromMemory, or with `deepGrey` as ReadPngDeepGrey (empty for other kinds).
+TDIB DecodePng(const std::uint8_t* data, std::size_t size, const std::string& name, bool deepGrey) {
   if (size == 0) throw TFileError(name, "empty file");
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) throw TFileError(name, "not a PNG file");
   TPngIo io{data, size, 0, ""};
@@ -130,18 +139,27 @@ TDIB ReadPngFromMemory(const std::uint8_t* data, std::size_t size, const std::st
   TReadLayout l;
   if (!ReadInfo(h, io, l)) throw TFileError(name, io.message);
   const bool indexed = l.channels <= 2;
-  codec::CheckPictureSize(name, l.width, l.height, indexed ? 8 : 24);
+  if (deepGrey && (!indexed || l.depth != 16 || l.colorType == PNG_COLOR_TYPE_PALETTE)) return {};
+  const int bits = indexed && !deepGrey ? 8 : 24;
+  const auto convert = deepGrey ? ConvertDeepRow : ConvertRow;
+  codec::CheckPictureSize(name, l.width, l.height, bits);
   TDIB out;
   out.SetColorTable(l.colorType == PNG_COLOR_TYPE_PALETTE ? l.table : GreyRamp());
-  out.SetSize(static_cast<int>(l.width), static_cast<int>(l.height), indexed ? 8 : 24);
+  out.SetSize(static_cast<int>(l.width), static_cast<int>(l.height), bits);
   const std::size_t rowsHeld = l.passes > 1 ? l.height : 1;
   std::vector<std::uint8_t> raw(l.rowBytes * rowsHeld);
   std::vector<png_bytep> rows(rowsHeld);
   for (std::size_t y = 0; y < rowsHeld; ++y) rows[y] = raw.data() + y * l.rowBytes;
-  if (!ReadRows(h, l, raw.data(), rows.data(), ConvertRow, out)) throw TFileError(name, io.message);
+  if (!ReadRows(h, l, raw.data(), rows.data(), convert, out)) throw TFileError(name, io.message);
   if (l.passes > 1)
-    for (png_uint_32 y = 0; y < l.height; ++y) ConvertRow(l, rows[y], out, static_cast<int>(y));
+    for (png_uint_32 y = 0; y < l.height; ++y) convert(l, rows[y], out, static_cast<int>(y));
   return out;
+}
+
+}  // namespace
+
+TDIB ReadPngFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name) {
+  return DecodePng(data, size, name, false);
 }
 
 std::vector<std::uint8_t> EncodePng(const TDIB& picture) {
@@ -155,4 +173,9 @@ TDIB ReadPng(const std::string& path) {
 
 void WritePng(const TDIB& picture, const std::string& path) {
   WritePngWith(picture, TPngOptions{}, path);
+}
+
+TDIB ReadPngDeepGrey(const std::string& path) {
+  const std::string data = codec::ReadFileForDecoding(path);
+  return DecodePng(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), path, true);
 }

@@ -15,5 +15,9 @@ TDIB ReadPng(const std::string& path);
 // `name` only labels error messages.
 TDIB ReadPngFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name);
 void WritePng(const TDIB& picture, const std::string& path);  // atomic
+// A 16-bit grey PNG (alpha dropped) with every sample kept, as a 24-bit picture whose blue byte
+// is the low and whose green and red bytes are the high byte of each sample; empty for a PNG of
+// any other kind.
+TDIB ReadPngDeepGrey(const std::string& path);
 // The bytes WritePng writes; throws TFileError (labelled "picture") when encoding fails.
 std::vector<std::uint8_t> EncodePng(const TDIB& picture);

@@ -1,19 +1,28 @@
 #include "cli_options.h"
 
+#include <functional>
+#include <sstream>
+
+#include "engine/pair_layouts.h"
 #include "platform/picture_file.h"
+#include "platform/video_files.h"
 
 const char kUsage[] =
     "usage: dotweave-cli render MASK -o OUT [--texture FILE] [--config FILE] "
     "[--set KEY=VALUE]... [--blend] [--quality N] [--progress]\n"
     "       dotweave-cli animate INPUT -o OUT.avi [--texture FILE] [--config FILE] "
-    "[--set KEY=VALUE]... [--blend] [--fps N] [--codec FOURCC] [--quality N] [--progress]";
+    "[--set KEY=VALUE]... [--blend] [--fps N] [--codec FOURCC] [--quality N] [--progress]\n"
+    "       dotweave-cli pair MASK --image PICTURE -o OUT [--layout L] [--strength PCT] "
+    "[--views N] [--fps N] [--config FILE] [--set KEY=VALUE]... [--quality N]";
 
 const char kHelp[] =
     "dotweave-cli: renders a stereogram, or an animated one, from depth masks without a\n"
-    "window.\n"
+    "window; or, from a depth mask and a picture of the scene, a stereo pair, an anaglyph\n"
+    "or a wiggle.\n"
     "\n"
     "usage: dotweave-cli render MASK -o OUT [options]\n"
     "       dotweave-cli animate INPUT -o OUT.avi [options]\n"
+    "       dotweave-cli pair MASK --image PICTURE -o OUT [options]\n"
     "\n"
     "  MASK               depth mask (BMP, DIB, JPEG, GIF or PNG, told apart by content);\n"
     "                     grey = nearness\n"
@@ -34,13 +43,32 @@ const char kHelp[] =
     "  --blend            lay the blending effect of section \"Blending\" over the result\n"
     "  --quality N        render: JPEG quality in percent (5..100); 0, the default, keeps\n"
     "                     \"JpegQual\". animate: codec quality in percent (1..100); 0 keeps\n"
-    "                     \"dwQuality\" of section \"Video\"\n"
+    "                     \"dwQuality\" of section \"Video\". pair: as render for pictures, as\n"
+    "                     animate for videos\n"
     "  --fps N            animate: frames per second, 1..100 (default \"FrameRate\" of\n"
-    "                     section \"Video\", 25)\n"
+    "                     section \"Video\", 25). pair: of wiggle (default 6) or sweep (15)\n"
     "  --codec FOURCC     animate: codec by its four-character code (FFV1, HFYU, ULRG, X264,\n"
     "                     MJPG, H264, FMP4); default \"fccHandler\" of section \"Video\",\n"
     "                     uncompressed when none\n"
     "  --progress         show a progress bar on standard error\n"
+    "  --image PICTURE    pair: the picture of the scene the mask belongs to (BMP, DIB,\n"
+    "                     JPEG, GIF or PNG), stretched over the mask; the views have the\n"
+    "                     mask's size. A 16-bit grey PNG mask keeps its 16 bits\n"
+    "  --layout L         pair: cross (side by side, the right eye's view on the left, for\n"
+    "                     crossed eyes; the default for pictures), parallel (left view on\n"
+    "                     the left, for parallel eyes and stereo viewers), over-under (left\n"
+    "                     view on top), anaglyph (red-cyan, least-squares colours with less\n"
+    "                     ghosting), anaglyph-plain (red of the left view, green and blue\n"
+    "                     of the right), wiggle (the two views in turn; the default for\n"
+    "                     videos) or sweep (views from left to right and back). Pictures\n"
+    "                     are written as .png, .jpg or .bmp; wiggle and sweep as .gif\n"
+    "                     (loops forever) or .mp4 (the loop repeated for 3 seconds at least;\n"
+    "                     .webm, .mkv and .avi too)\n"
+    "  --strength PCT     pair: depth, as the stereogram's period in percent of the width,\n"
+    "                     0.1..100 (default \"Base\" over \"PWidth\", 88 of 640: 13.75); the\n"
+    "                     views differ as the stereogram's depth rule (\"DDepth\") says\n"
+    "  --views N          pair: views of a sweep, 2..60 (default 8)\n"
+
     "  -h, --help         show this help\n"
     "\n"
     "Settings start from the defaults, then --config, then each --set in order; then the\n"
@@ -89,14 +117,87 @@ std::string ParseCodec(const std::string& text) {
   return text;
 }
 
+std::string FormatDecimal(double v) {
+  std::ostringstream text;
+  text << v;
+  return text.str();
+}
+
+std::string PairLayoutList() {
+  std::string list;
+  for (const std::string& name : PairLayoutNames()) list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
+double ParseDecimal(const std::string& text, const std::string& option, double low, double high) {
+  std::size_t used = 0;
+  double value = low - 1;
+  try {
+    value = std::stod(text, &used);
+  } catch (const std::exception&) {
+  }
+  if (used != text.size() || !(value >= low && value <= high))
+    throw TUsageError(option + " needs a number from " + FormatDecimal(low) + " to " +
+                      FormatDecimal(high) + ", got '" + text + "'");
+  return value;
+}
+
+// The options only `pair` takes; false for any other. The stereogram's pattern and progress
+// options mean nothing to it.
+bool ParsePairOption(const std::string& a, const std::function<const std::string&()>& value,
+                     TRenderOptions& options) {
+  if (a == "--image") {
+    options.image = value();
+  } else if (a == "--layout") {
+    TPairLayout layout;
+    options.layout = value();
+    if (!ParsePairLayout(options.layout, layout))
+      throw TUsageError("--layout must be one of " + PairLayoutList() + ", got '" + options.layout +
+                        "'");
+  } else if (a == "--strength") {
+    options.strength = ParseDecimal(value(), "--strength", 0.1, 100);
+  } else if (a == "--views") {
+    options.views = ParseNumber(value(), "--views", 2, 60);
+  } else if (a == "--fps") {
+    options.fps = ParseNumber(value(), "--fps", 1, 100);
+  } else if (a == "--texture" || a == "--blend" || a == "--progress" || a == "--codec") {
+    throw TUsageError("unknown option '" + a + "' for pair");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The layout follows the output's kind: pictures for the still ones, videos for the moving ones.
+void CheckPairOptions(TRenderOptions& options) {
+  if (options.image.empty()) throw TUsageError("no picture given (--image PICTURE)");
+  const bool video = VideoContainerOfName(options.output) != TVideoContainer::None;
+  const TPictureFormat picture = PictureFormatOfName(options.output);
+  if (!video && (picture == TPictureFormat::Unknown || picture == TPictureFormat::Gif))
+    throw TUsageError("the output must end in .png, .jpg or .bmp, or for motion in .gif or .mp4: " +
+                      options.output);
+  if (options.layout.empty()) options.layout = video ? "wiggle" : "cross";
+  TPairLayout layout = TPairLayout::kCross;
+  ParsePairLayout(options.layout, layout);
+  const bool motion = IsMotionLayout(layout);
+  if (motion && !video)
+    throw TUsageError("--layout " + options.layout + " moves: the output must end in .gif or .mp4");
+  if (!motion && video)
+    throw TUsageError("--layout " + options.layout +
+                      " is a picture: the output must end in .png, .jpg or .bmp");
+  if (options.views > 0 && layout != TPairLayout::kSweep)
+    throw TUsageError("--views is for --layout sweep");
+  if (options.fps > 0 && !motion) throw TUsageError("--fps is for --layout wiggle or sweep");
+}
+
 }  // namespace
 
 TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& options) {
   if (args.empty()) throw TUsageError("no command given");
   if (args[0] == "-h" || args[0] == "--help" || args[0] == "help") return TCommand::Help;
-  if (args[0] != "render" && args[0] != "animate")
+  if (args[0] != "render" && args[0] != "animate" && args[0] != "pair")
     throw TUsageError("unknown command '" + args[0] + "'");
-  const bool animate = args[0] == "animate";
+  const bool animate = args[0] == "animate", pair = args[0] == "pair";
   const std::string input = animate ? "INPUT" : "MASK";
   std::vector<std::string> positional;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -106,6 +207,7 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
       return args[++i];
     };
     if (a == "-h" || a == "--help") return TCommand::Help;
+    if (pair && ParsePairOption(a, value, options)) continue;
     if (a == "-o" || a == "--output")
       options.output = value();
     else if (a == "--texture")
@@ -134,7 +236,14 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
                                          : "more than one " + input + " given");
   options.mask = positional[0];
   if (options.output.empty()) throw TUsageError("no output given (-o OUT)");
-  if (animate && LowerExtension(options.output) != ".avi")
-    throw TUsageError("animate writes an AVI file: the output must end in .avi");
+  if (pair) {
+    CheckPairOptions(options);
+    return TCommand::Pair;
+  }
+  if (animate && VideoContainerOfName(options.output) == TVideoContainer::None)
+    throw TUsageError(
+        "animate writes a video: the output must end in .avi, .mp4, .webm, .mkv or .gif");
+  if (!options.codec.empty() && VideoContainerOfName(options.output) != TVideoContainer::Avi)
+    throw TUsageError("--codec applies to .avi output only: the other types have their own codec");
   return animate ? TCommand::Animate : TCommand::Render;
 }

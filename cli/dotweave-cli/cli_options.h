@@ -20,6 +20,12 @@ struct TRenderOptions {
   std::string codec;  // animate: four characters; empty keeps "fccHandler"
   bool blend = false;
   bool progress = false;
+  // pair: the picture of the scene, the layout's name (empty: by the output's extension), the
+  // depth strength in percent of the width (0: from the settings) and the views of a sweep.
+  std::string image;
+  std::string layout;
+  double strength = 0;
+  int views = 0;
 };
 
 // A command line that does not fit the interface; exit status 2.
@@ -28,7 +34,7 @@ class TUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class TCommand { Help, Render, Animate };
+enum class TCommand { Help, Render, Animate, Pair };
 
 // Throws TUsageError.
 TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& options);

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
       return 0;
     case TCommand::Animate:
       return RunAnimate(options, std::cerr);
+    case TCommand::Pair:
+      return RunPair(options, std::cerr);
     default:
       return RunRender(options, std::cerr);
   }

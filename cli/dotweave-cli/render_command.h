@@ -10,3 +10,7 @@ int RunRender(const TRenderOptions& options, std::ostream& err);
 // Renders an animated mask into an AVI file of stereograms; the same exit statuses. No output
 // is left behind when the run fails.
 int RunAnimate(const TRenderOptions& options, std::ostream& err);
+
+// Writes a stereo pair, an anaglyph or a wiggle of a mask and a picture; the same exit statuses.
+// No output is left behind, and an earlier file stays, when the run fails.
+int RunPair(const TRenderOptions& options, std::ostream& err);

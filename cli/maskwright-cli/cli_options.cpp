@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/video_files.h"
+
 const char* const kUsage =
     "usage: maskwright-cli render MODEL -o MASK.bmp [--size WxH] [--rotate X,Y,Z]... "
     "[--move DX,DY,DZ]... [--progress]\n"
@@ -179,5 +181,7 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.model.empty()) throw TUsageError("no model file given");
   if (o.output.empty()) throw TUsageError("no output file given (-o)");
+  if (!o.codec.empty() && VideoContainerOfName(o.output) != TVideoContainer::Avi)
+    throw TUsageError("--codec applies to .avi output only: the other types have their own codec");
   return o;
 }

@@ -15,6 +15,7 @@
 #include "maskwright/core/reader_3ds.h"
 #include "platform/errors.h"
 #include "platform/picture_file.h"
+#include "platform/video_files.h"
 #include "shared/video/avi_video.h"
 #include "shared/video/video_codecs.h"
 
@@ -198,11 +199,12 @@ void Export(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
 
 int Run(const TCliOptions& o) {
   const std::string extension = LowerExtension(o.output);
-  const bool avi = o.command == TCliOptions::kExport && extension == ".avi";
+  const bool avi = o.command == TCliOptions::kExport &&
+                   VideoContainerOfName(o.output) != TVideoContainer::None;
   if (o.command == TCliOptions::kExport && !avi && extension != ".bmp")
     throw TUsageError(
-        "export: OUT must end in .bmp (the sequence is OUT.bmp0000.bmp, OUT.bmp0001.bmp, ...) or "
-        ".avi");
+        "export: OUT must end in .bmp (the sequence is OUT.bmp0000.bmp, OUT.bmp0001.bmp, ...), "
+        ".avi, .mp4, .webm, .mkv or .gif");
   TProgressBar bar(o.progress);
   TCliHost host;
   host.bar = &bar;

@@ -31,7 +31,7 @@ _dw_cli() {
     if [[ $metavar == " "[^\ ]* ]]; then
       metavar=${metavar# }
       case ${metavar%% *} in
-        FILE | OUT* | MASK* | MODEL*) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+        FILE | OUT* | MASK* | MODEL* | PICTURE*) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
         *) COMPREPLY=() ;;
       esac
       return

@@ -23,9 +23,22 @@ AVPixelFormat EncoderPixelFormat(const TVideoCodec& codec) {
   if (name == "huffyuv") return AV_PIX_FMT_BGRA;
   if (name == "utvideo") return AV_PIX_FMT_GBRP;
   if (name == "libx264rgb") return AV_PIX_FMT_BGR24;
+  if (name == "gif") return AV_PIX_FMT_PAL8;
   if (name == "mjpeg") return AV_PIX_FMT_YUVJ420P;
   return AV_PIX_FMT_YUV420P;
 }
+
+// A depth mask: 8 bits whose table is the grey ramp, index = grey.
+bool IsGreyMask(const TDIB& picture) {
+  if (picture.BitCount() != 8) return false;
+  const TColorTable& table = picture.ColorTable();
+  for (int i = 0; i < 256; ++i)
+    if (table[i].rgbRed != i || table[i].rgbGreen != i || table[i].rgbBlue != i) return false;
+  return true;
+}
+
+// The lossless encoders that store one grey plane as it is.
+bool EncoderTakesGrey(const TVideoCodec& codec) { return std::string(codec.encoder) == "ffv1"; }
 
 std::int32_t MapAvError(int err, std::int32_t fallback) {
   switch (err) {
@@ -42,18 +55,48 @@ std::int32_t MapAvError(int err, std::int32_t fallback) {
   }
 }
 
-void ApplySettings(AVCodecContext* enc, const TVideoCodec& codec, const TEncoderSettings& s) {
+// FFV1 slices: 2 x 2 keeps the compression within a per cent of one slice while two cores share
+// the work; more cores take more slices.
+const int kFfv1Slices = 4;
+// VP9 at this speed keeps up with the rendering on two cores and loses little at high quality.
+const int kVp9Speed = 5;
+// The speed preset of H.264 when the options name none.
+const char kX264DefaultPreset[] = "veryfast";
+
+void ApplyPreset(AVCodecContext* enc, const TEncoderSettings& s) {
+  if (!s.preset.empty()) av_opt_set(enc->priv_data, "preset", s.preset.c_str(), 0);
+}
+
+void ApplySettings(AVCodecContext* enc, const TVideoCodec& codec, const TEncoderSettings& s,
+                   bool avi) {
   if (s.gopSize > 0) enc->gop_size = s.gopSize;
   if (s.bitRate > 0) enc->bit_rate = s.bitRate;
   const std::string name = codec.encoder;
   if (name == "libx264rgb") av_opt_set_int(enc->priv_data, "qp", 0, 0);
-  if (name == "libx264" && s.bitRate == 0 && s.crf >= 0)
-    av_opt_set_int(enc->priv_data, "crf", s.crf, 0);
-  if (name != "libx264" && s.qscale > 0) {
+  const bool crf = name == "libx264" || name == "libvpx-vp9";
+  if (crf && s.bitRate == 0 && s.crf >= 0) av_opt_set_int(enc->priv_data, "crf", s.crf, 0);
+  if (name == "ffv1") {
+    // Version 3 with slices coded on every core; each slice carries a checksum.
+    enc->level = 3;
+    enc->slices = kFfv1Slices;
+    enc->thread_count = 0;
+    enc->thread_type = FF_THREAD_SLICE;
+    av_opt_set_int(enc->priv_data, "slicecrc", 1, 0);
+  }
+  if (name == "libvpx-vp9") {
+    enc->thread_count = 0;
+    av_opt_set_int(enc->priv_data, "row-mt", 1, 0);
+    av_opt_set(enc->priv_data, "deadline", "good", 0);
+    av_opt_set_int(enc->priv_data, "cpu-used", kVp9Speed, 0);
+  }
+  if (name == "libx264" && !avi && s.preset.empty())
+    av_opt_set(enc->priv_data, "preset", kX264DefaultPreset, 0);
+  if (crf) return ApplyPreset(enc, s);
+  if (s.qscale > 0) {
     enc->flags |= AV_CODEC_FLAG_QSCALE;
     enc->global_quality = FF_QP2LAMBDA * s.qscale;
   }
-  if (!s.preset.empty()) av_opt_set(enc->priv_data, "preset", s.preset.c_str(), 0);
+  ApplyPreset(enc, s);
 }
 
 }  // namespace
@@ -65,12 +108,19 @@ std::unique_ptr<TAviOutput> TAviOutput::Create(const TDIB& picture, const std::s
   out->picture_ = picture;
   out->fps_ = framesPerSecond;
   out->rawBits_ = picture.BitCount() == 8 ? 8 : 24;
+  const TVideoContainer container = VideoContainerOfName(fileName);
+  out->container_ = container == TVideoContainer::None ? TVideoContainer::Avi : container;
   code = out->OpenFile(fileName, framesPerSecond);
-  if (code != 0) return nullptr;
-  const TVideoCodec* codec = FindAvailableCodec(options.fccHandler);
-  if (codec && CodecAcceptsSize(*codec, picture.Width(), picture.Height()))
-    out->OpenEncoder(*codec, options, framesPerSecond);
-  code = out->WriteHeader();
+  if (code == 0) {
+    const bool avi = out->container_ == TVideoContainer::Avi;
+    const TVideoCodec* codec =
+        avi ? FindAvailableCodec(options.fccHandler) : ContainerCodec(out->container_);
+    if (codec && (!avi || CodecAcceptsSize(*codec, picture.Width(), picture.Height())))
+      out->OpenEncoder(*codec, options, framesPerSecond);
+    // Only AVI has uncompressed frames to fall back on.
+    if (!avi && !out->codec_) code = codec ? avierr::kCantCompress : avierr::kNoCompressor;
+  }
+  if (code == 0) code = out->WriteHeader();
   if (code != 0) {
     out.reset();
     std::remove(fileName.c_str());
@@ -79,7 +129,12 @@ std::unique_ptr<TAviOutput> TAviOutput::Create(const TDIB& picture, const std::s
 }
 
 std::int32_t TAviOutput::OpenFile(const std::string& fileName, int fps) {
-  if (avformat_alloc_output_context2(&fmt_, nullptr, "avi", fileName.c_str()) < 0 || !fmt_)
+  const char* format = "avi";
+  if (container_ == TVideoContainer::Mp4) format = "mp4";
+  if (container_ == TVideoContainer::WebM) format = "webm";
+  if (container_ == TVideoContainer::Mkv) format = "matroska";
+  if (container_ == TVideoContainer::Gif) format = "gif";
+  if (avformat_alloc_output_context2(&fmt_, nullptr, format, fileName.c_str()) < 0 || !fmt_)
     return avierr::kMemory;
   stream_ = avformat_new_stream(fmt_, nullptr);
   packet_ = av_packet_alloc();
@@ -96,29 +151,45 @@ bool TAviOutput::OpenEncoder(const TVideoCodec& codec, const TCompressOptions& o
   enc_ = encoder ? avcodec_alloc_context3(encoder) : nullptr;
   frame_ = av_frame_alloc();
   if (!enc_ || !frame_) return FreeEncoder(), false;
-  enc_->width = picture_.Width();
-  enc_->height = picture_.Height();
-  enc_->pix_fmt = EncoderPixelFormat(codec);
+  const bool avi = container_ == TVideoContainer::Avi;
+  // Outside AVI a 4:2:0 codec drops an odd last column or row rather than refuse the picture.
+  const int even = !avi && codec.evenSize ? ~1 : ~0;
+  enc_->width = picture_.Width() & even;
+  enc_->height = picture_.Height() & even;
+  grey_ = IsGreyMask(picture_) && EncoderTakesGrey(codec);
+  enc_->pix_fmt = grey_ ? AV_PIX_FMT_GRAY8 : EncoderPixelFormat(codec);
   enc_->time_base = AVRational{1, fps};
   enc_->framerate = AVRational{fps, 1};
-  enc_->max_b_frames = 0;  // decode order = display order keeps the AVI index simple
-  ApplySettings(enc_, codec, MapCompressOptions(codec, options));
+  enc_->max_b_frames = avi ? 0 : enc_->max_b_frames;  // AVI: decode order = display order
+  if (fmt_->oformat->flags & AVFMT_GLOBALHEADER) enc_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  ApplySettings(enc_, codec, MapCompressOptions(codec, options), avi);
   frame_->format = enc_->pix_fmt;
   frame_->width = enc_->width;
   frame_->height = enc_->height;
   const int flags = codec.kind == TCodecKind::kLossless ? SWS_POINT : SWS_BILINEAR;
-  sws_ = sws_getContext(enc_->width, enc_->height, AV_PIX_FMT_BGR24, enc_->width, enc_->height,
-                        enc_->pix_fmt, flags | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr,
-                        nullptr);
-  if (!sws_ || avcodec_open2(enc_, encoder, nullptr) < 0 || av_frame_get_buffer(frame_, 0) < 0 ||
+  if (!grey_ && enc_->pix_fmt != AV_PIX_FMT_PAL8)
+    sws_ = sws_getContext(enc_->width, enc_->height, AV_PIX_FMT_BGR24, enc_->width,
+                          enc_->height, enc_->pix_fmt, flags | SWS_ACCURATE_RND | SWS_BITEXACT,
+                          nullptr, nullptr, nullptr);
+  const bool converter = grey_ || enc_->pix_fmt == AV_PIX_FMT_PAL8 || sws_;
+  if (enc_->width <= 0 || enc_->height <= 0 || !converter ||
+      avcodec_open2(enc_, encoder, nullptr) < 0 || av_frame_get_buffer(frame_, 0) < 0 ||
       avcodec_parameters_from_context(stream_->codecpar, enc_) < 0)
     return FreeEncoder(), false;
-  stream_->codecpar->codec_tag = codec.fourcc;
+  stream_->codecpar->codec_tag = avi ? codec.fourcc : 0;
   codec_ = &codec;
+  if (enc_->pix_fmt == AV_PIX_FMT_PAL8 && picture_.BitCount() != 8) {
+    gifPalette_ = std::make_unique<TAnimationPalette>();
+    gifFrames_ = std::tmpfile();
+    if (!gifFrames_) return FreeEncoder(), false;
+  }
   return true;
 }
 
 void TAviOutput::FreeEncoder() {
+  if (gifFrames_) std::fclose(gifFrames_);
+  gifFrames_ = nullptr;
+  gifPalette_.reset();
   avcodec_free_context(&enc_);
   av_frame_free(&frame_);
   sws_freeContext(sws_);
@@ -141,7 +212,11 @@ std::int32_t TAviOutput::WriteHeader() {
     par->bits_per_coded_sample = rawBits_;
   }
   AVDictionary* opts = nullptr;
-  av_dict_set(&opts, "flipped_raw_rgb", "1", 0);  // bottom-up rows, positive height: players agree
+  if (container_ == TVideoContainer::Avi)  // bottom-up rows, positive height: players agree
+    av_dict_set(&opts, "flipped_raw_rgb", "1", 0);
+  if (container_ == TVideoContainer::Mp4)  // the index first, so a browser plays while loading
+    av_dict_set(&opts, "movflags", "+faststart", 0);
+  if (container_ == TVideoContainer::Gif) av_dict_set(&opts, "loop", "0", 0);  // for ever
   const int err = avformat_write_header(fmt_, &opts);
   av_dict_free(&opts);
   if (err < 0) return MapAvError(err, avierr::kBadFormat);
@@ -152,7 +227,9 @@ std::int32_t TAviOutput::WriteHeader() {
 std::int32_t TAviOutput::Write(const std::uint8_t* bits, std::int64_t index) {
   if (closed_) return avierr::kBadHandle;
   if (!bits || index < nextIndex_) return avierr::kBadParam;
-  const std::int32_t code = enc_ ? WriteEncoded(bits, index) : WriteRaw(bits, index);
+  const std::int32_t code = !enc_                               ? WriteRaw(bits, index)
+                           : enc_->pix_fmt == AV_PIX_FMT_PAL8 ? WriteGif(bits, index)
+                                                              : WriteEncoded(bits, index);
   if (code == 0) nextIndex_ = index + 1;
   return code;
 }
@@ -219,16 +296,78 @@ std::int32_t TAviOutput::WriteRaw(const std::uint8_t* bits, std::int64_t index) 
 }
 
 std::int32_t TAviOutput::WriteEncoded(const std::uint8_t* bits, std::int64_t index) {
-  int stride = 0;
-  const std::uint8_t* rows = TrueColorRows(bits, stride);
   if (av_frame_make_writable(frame_) < 0) return avierr::kMemory;
-  sws_scale(sws_, &rows, &stride, 0, picture_.Height(), frame_->data, frame_->linesize);
+  if (grey_) {  // the mask's rows are its grey plane
+    const std::size_t stride = picture_.WidthBytes();
+    for (int y = 0; y < enc_->height; ++y)
+      std::memcpy(frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0],
+                  bits + y * stride, enc_->width);
+  } else {
+    int stride = 0;
+    const std::uint8_t* rows = TrueColorRows(bits, stride);
+    sws_scale(sws_, &rows, &stride, 0, enc_->height, frame_->data, frame_->linesize);
+  }
+  return SendFrame(index);
+}
+
+std::int32_t TAviOutput::SendFrame(std::int64_t index) {
   frame_->pts = index;
   // The MPEG-style encoders take a fixed quantiser from each frame, not from the context.
   if (enc_->flags & AV_CODEC_FLAG_QSCALE) frame_->quality = enc_->global_quality;
   const int err = avcodec_send_frame(enc_, frame_);
   if (err < 0) return MapAvError(err, avierr::kInternal);  // the encoder refused the frame
   return Drain();
+}
+
+// Sets the GIF frame's table (ARGB words) from a colour table.
+void SetFramePalette(AVFrame* frame, const TColorTable& table) {
+  for (int i = 0; i < 256; ++i) {
+    const std::uint32_t argb = 0xFF000000u | (std::uint32_t{table[i].rgbRed} << 16) |
+                               (std::uint32_t{table[i].rgbGreen} << 8) | table[i].rgbBlue;
+    std::memcpy(frame->data[1] + 4 * i, &argb, 4);
+  }
+}
+
+// 8-bit frames go out with their own table; true-colour ones wait for the table of all frames.
+std::int32_t TAviOutput::WriteGif(const std::uint8_t* bits, std::int64_t index) {
+  const int w = enc_->width, h = enc_->height;
+  if (!gifPalette_) {
+    if (av_frame_make_writable(frame_) < 0) return avierr::kMemory;
+    for (int y = 0; y < h; ++y)
+      std::memcpy(frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0],
+                  bits + y * picture_.WidthBytes(), w);
+    SetFramePalette(frame_, picture_.ColorTable());
+    return SendFrame(index);
+  }
+  int stride = 0;
+  const std::uint8_t* rows = TrueColorRows(bits, stride);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = rows + static_cast<std::ptrdiff_t>(y) * stride;
+    gifPalette_->Add(row, w);
+    if (std::fwrite(row, 3, w, gifFrames_) != static_cast<std::size_t>(w))
+      return avierr::kFileWrite;
+  }
+  gifIndices_.push_back(index);
+  return 0;
+}
+
+std::int32_t TAviOutput::EncodeGifFrames() {
+  const TColorTable& table = gifPalette_->Build();
+  const int w = enc_->width, h = enc_->height;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
+  std::rewind(gifFrames_);
+  for (const std::int64_t index : gifIndices_) {
+    if (av_frame_make_writable(frame_) < 0) return avierr::kMemory;
+    for (int y = 0; y < h; ++y) {
+      if (std::fread(row.data(), 3, w, gifFrames_) != static_cast<std::size_t>(w))
+        return avierr::kFileRead;
+      gifPalette_->Map(row.data(), w,
+                       frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0]);
+    }
+    SetFramePalette(frame_, table);
+    if (const std::int32_t code = SendFrame(index)) return code;
+  }
+  return 0;
 }
 
 // Writes every packet the encoder has ready.
@@ -257,8 +396,8 @@ std::int32_t TAviOutput::Mux(AVPacket* packet) {
 std::int32_t TAviOutput::Close() {
   if (closed_) return avierr::kBadHandle;
   closed_ = true;
-  std::int32_t code = 0;
-  if (enc_ && avcodec_send_frame(enc_, nullptr) >= 0) code = Drain();
+  std::int32_t code = gifFrames_ ? EncodeGifFrames() : 0;
+  if (code == 0 && enc_ && avcodec_send_frame(enc_, nullptr) >= 0) code = Drain();
   const int err = av_write_trailer(fmt_);
   if (code == 0 && err < 0) code = MapAvError(err, avierr::kFileWrite);
   if (code == 0 && fmt_->pb->error < 0) code = MapAvError(fmt_->pb->error, avierr::kFileWrite);

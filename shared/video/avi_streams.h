@@ -1,12 +1,17 @@
 #pragma once
-// The FFmpeg side of TVideoWriter, built into the video module: one AVI file being written, one
-// being read. Private to shared/video/.
+// The FFmpeg side of TVideoWriter, built into the video module: one video file being written, one
+// being read. The container follows the output name (AVI, MP4, WebM, MKV, GIF; AVI for others).
+// Private to shared/video/.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include "platform/dib.h"
+#include "platform/video_files.h"
+#include "shared/video/animation_palette.h"
 #include "shared/video/compress_options.h"
 #include "shared/video/video_codecs.h"
 #include "shared/video/video_module.h"
@@ -20,8 +25,9 @@ struct SwsContext;
 
 class TAviOutput final : public TAviOutputStream {
  public:
-  // Creates the file and its stream; nullptr with `code` set on failure. A codec that cannot be
-  // set up for this picture leaves the stream uncompressed.
+  // Creates the file and its stream; nullptr with `code` set on failure. In AVI a codec that
+  // cannot be set up for this picture leaves the stream uncompressed; the other containers have
+  // their own codec, and fail when it cannot be set up.
   static std::unique_ptr<TAviOutput> Create(const TDIB& picture, const std::string& fileName,
                                             int framesPerSecond, const TCompressOptions& options,
                                             std::int32_t& code);
@@ -37,6 +43,9 @@ class TAviOutput final : public TAviOutputStream {
   std::int32_t WriteHeader();
   std::int32_t WriteRaw(const std::uint8_t* bits, std::int64_t index);
   std::int32_t WriteEncoded(const std::uint8_t* bits, std::int64_t index);
+  std::int32_t WriteGif(const std::uint8_t* bits, std::int64_t index);
+  std::int32_t EncodeGifFrames();
+  std::int32_t SendFrame(std::int64_t index);
   std::int32_t Drain();
   std::int32_t Mux(AVPacket* packet);
   const std::uint8_t* TrueColorRows(const std::uint8_t* bits, int& stride);
@@ -49,6 +58,13 @@ class TAviOutput final : public TAviOutputStream {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   const TVideoCodec* codec_ = nullptr;
+  TVideoContainer container_ = TVideoContainer::Avi;
+  bool grey_ = false;  // the frames are depth masks: one grey plane
+  // GIF of true-colour frames: the frames wait in a temporary file until the palette of all of
+  // them is known.
+  std::unique_ptr<TAnimationPalette> gifPalette_;
+  std::FILE* gifFrames_ = nullptr;
+  std::vector<std::int64_t> gifIndices_;
   TDIB picture_;  // size, depth and colour table of the frames; also a conversion buffer
   std::vector<std::uint8_t> rgb_;
   int rawBits_ = 24;

@@ -52,6 +52,40 @@ const TVideoCodec* FindAvailableCodec(std::uint32_t fourcc) {
   return nullptr;
 }
 
+namespace {
+const TVideoCodec* Known(std::uint32_t fourcc) {
+  for (const TVideoCodec& codec : KnownCodecs())
+    if (codec.fourcc == fourcc) return &codec;
+  return nullptr;
+}
+}  // namespace
+
+const TVideoCodec* ContainerCodec(TVideoContainer container) {
+  using K = TCodecKind;
+  static const TVideoCodec vp9 = {MakeFourCC('V', 'P', '9', '0'), "libvpx-vp9", "VP9",
+                                  "VP9 video codec (libvpx)", K::kLossy, true, false, false};
+  static const TVideoCodec gif = {MakeFourCC('G', 'I', 'F', ' '), "gif", "GIF",
+                                  "GIF, one palette, looping", K::kLossless, false, false, false};
+  const TVideoCodec* codec = nullptr;
+  switch (container) {
+    case TVideoContainer::Mp4:
+      codec = Known(MakeFourCC('H', '2', '6', '4'));  // 4:2:0, which every player takes
+      break;
+    case TVideoContainer::WebM:
+      codec = &vp9;
+      break;
+    case TVideoContainer::Mkv:
+      codec = Known(MakeFourCC('F', 'F', 'V', '1'));
+      break;
+    case TVideoContainer::Gif:
+      codec = &gif;
+      break;
+    default:
+      return nullptr;
+  }
+  return codec && EncoderExists(codec->encoder) ? codec : nullptr;
+}
+
 bool CodecAcceptsSize(const TVideoCodec& codec, int width, int height) {
   if (width <= 0 || height <= 0) return false;
   return !codec.evenSize || (width % 2 == 0 && height % 2 == 0);
@@ -119,7 +153,8 @@ TEncoderSettings MapCompressOptions(const TVideoCodec& codec, const TCompressOpt
   }
   const int q = QualityPercent(options.dwQuality);
   s.qscale = static_cast<int>(std::lround(31.0 - 30.0 * q / 100.0));
-  s.crf = static_cast<int>(std::lround(51.0 * (100 - q) / 100.0));
+  const int crfMax = std::string(codec.encoder) == "libvpx-vp9" ? 63 : 51;
+  s.crf = static_cast<int>(std::lround(crfMax * (100 - q) / 100.0));
   return s;
 }
 

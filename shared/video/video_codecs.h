@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video_files.h"
 #include "shared/video/compress_options.h"
 
 enum class TCodecKind { kLossless, kLossy };
@@ -28,6 +29,10 @@ const TVideoCodec* FindAvailableCodec(std::uint32_t fourcc);
 // The available codecs that accept a picture of that size (any size when width is 0).
 std::vector<const TVideoCodec*> AvailableCodecs(int width = 0, int height = 0);
 bool CodecAcceptsSize(const TVideoCodec& codec, int width, int height);
+
+// The codec a container other than AVI always uses (H.264, VP9, FFV1, GIF), whatever the options
+// "fccHandler" says; nullptr for AVI (the options choose) and when this FFmpeg lacks the encoder.
+const TVideoCodec* ContainerCodec(TVideoContainer container);
 
 // "UNCOMPRESSED", or short name, line feed, carriage return and description.
 std::string CodecDisplayName(std::uint32_t fourcc);
@@ -54,7 +59,7 @@ struct TEncoderSettings {
   int gopSize = 0;           // 0: encoder default
   std::int64_t bitRate = 0;  // bits per second, 0: quality-driven
   int qscale = 0;            // 1..31 for the MPEG-style lossy encoders, 0: not used
-  int crf = -1;              // H.264 constant rate factor, -1: not used
+  int crf = -1;              // H.264 / VP9 constant rate factor, -1: not used
   std::string preset;        // empty: default
 };
 TEncoderSettings MapCompressOptions(const TVideoCodec& codec, const TCompressOptions& options);

@@ -69,6 +69,15 @@ inline int LineCount(const std::string& s) {
   return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
 
+// The same colours pixel for pixel, whatever the depth and table of each.
+inline bool SamePixels(const TDIB& a, const TDIB& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.PixelColor(x, y) != b.PixelColor(x, y)) return false;
+  return true;
+}
+
 // A small 24-bit texture of smooth colours.
 inline TDIB Texture() {
   TDIB t;

@@ -40,13 +40,7 @@ std::vector<TDIB> ReadAvi(const std::string& path) {
   return frames;
 }
 
-bool SamePixels(const TDIB& a, const TDIB& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.PixelColor(x, y) != b.PixelColor(x, y)) return false;
-  return true;
-}
+using cli_test::SamePixels;
 
 class DotweaveCliAnimate : public cli_test::TScratch {
  protected:
