@@ -66,6 +66,7 @@ struct TAnimInput {
   std::string FileName;
   std::string Prefix;  // of a sequence
   int FrameCount = 0;
+  std::string Extension = ".bmp";  // of a sequence, spelt as its first file spells it
 };
 
 // By the lower-cased extension: ".avi", ".bmp", anything else None.
@@ -108,6 +109,7 @@ enum class TAnimResult {
   WriteFailed,  // a frame could not be written, or not read from the input AVI
   InputFailed,  // the input AVI could not be opened
   NoInput,      // nothing was loaded
+  NoFrames,     // the input gave no frame: no file is written, so nothing is reported done
 };
 // The status text of a result, in English (the caller translates it).
 const char* AnimResultText(TAnimResult result);
