@@ -99,7 +99,11 @@ TAnimInput OpenAnimationInput(TEngine& engine, TVideoPort& video, const std::str
   }
 }
 
-const char* InputInfoFormat(TAnimInputKind kind) {
+const char* InputInfoFormat(TAnimInputKind kind, int frames) {
+  // One frame has a text of its own, so that each language can say it in the singular.
+  if (frames == 1)
+    return kind == TAnimInputKind::Avi ? "AVI file '%s',%s%d x %d, %d frame"
+                                       : "Bitmap file '%s',%s%d x %d, %d frame";
   return kind == TAnimInputKind::Avi ? "AVI file '%s',%s%d x %d, %d frames"
                                      : "Bitmap file '%s',%s%d x %d, %d frames";
 }

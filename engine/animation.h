@@ -80,7 +80,8 @@ TAnimInput OpenAnimationInput(TEngine& engine, TVideoPort& video, const std::str
 // The information text of a loaded input ("AVI file '%s',%s%d x %d, %d frames" or its bitmap
 // form) from the translated format, with MaskImage's size.
 std::string InputInfoText(const std::string& format, const TAnimInput& input, const TDIB& mask);
-const char* InputInfoFormat(TAnimInputKind kind);
+// The English format for an input of `frames` frames (a form of its own for one frame).
+const char* InputInfoFormat(TAnimInputKind kind, int frames);
 
 // "AVI file length: %8.2f s" of `frames` at `framesPerSecond`, from the translated format.
 std::string LengthText(const std::string& format, int frames, int framesPerSecond);

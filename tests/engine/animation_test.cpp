@@ -141,7 +141,7 @@ TEST_F(AnimationTest, SequenceFramesAreTheRendersOfTheirMasks) {
   const TAnimInput input = Sequence(4);
   EXPECT_EQ(input.Kind, TAnimInputKind::BmpSequence);
   EXPECT_EQ(input.FrameCount, 4);
-  EXPECT_EQ(InputInfoText(InputInfoFormat(input.Kind), input, engine_.MaskImage),
+  EXPECT_EQ(InputInfoText(InputInfoFormat(input.Kind, input.FrameCount), input, engine_.MaskImage),
             "Bitmap file 'm0000.bmp',\n60 x 20, 4 frames");
   const TAnimOutcome outcome = RenderAnimation(engine_, video_, input, run_);
   EXPECT_EQ(outcome.Result, TAnimResult::Done);
