@@ -117,6 +117,10 @@ void TAnimForm::LayOut() {
   auto* inputBox = Named(new QGroupBox(L("Input Parameters")), "InputBox");
   auto* inputLayout = new QVBoxLayout(inputBox);
   InfoLabel->setMinimumWidth(260);
+  HoldLines(InfoLabel, 3);  // a long file name wraps
+  HoldLines(CodecLabel, 2);
+  HoldLines(LengthLabel, 1);
+  HoldLines(StatusLabel, 2);
   inputLayout->addWidget(InfoLabel);
   QFrame* frame = SunkenPanel(PreviewBox, "PreviewFrame");
   auto* top = new QHBoxLayout;

@@ -52,11 +52,12 @@ void TAnimForm::LoadInput(const QString& path) {
     if (AnimInputKindOf(name) == TAnimInputKind::None) {
       input_ = TAnimInput();
       RenderButton->setEnabled(false);
+      DrawPreview();
     }
     ShowLoadError(error);
     return;
   }
-  const std::string format = main_.Localize(InputInfoFormat(input_.Kind));
+  const std::string format = main_.Localize(InputInfoFormat(input_.Kind, input_.FrameCount));
   InfoLabel->setText(
       QString::fromStdString(InputInfoText(format, input_, main_.Engine().MaskImage)));
   DrawPreview();
@@ -95,6 +96,11 @@ void TAnimForm::DrawPreview() {
   TDIB& view = PreviewBox->DIB();
   view.SetSize(PreviewBox->width(), PreviewBox->height(), 24);
   std::fill(view.Bits(), view.Bits() + view.Size(), 0);
+  // Nothing loaded: the main window's last mask is no input of this dialog.
+  if (input_.Kind == TAnimInputKind::None) {
+    PreviewBox->DIBChanged();
+    return;
+  }
   const TFitRect r = PreviewPlacement(view.Width(), view.Height(), mask.Width(), mask.Height());
   if (r.w > 0 && r.h > 0) StretchCopy(mask, view, r.x, r.y, r.w, r.h);
   PreviewBox->DIBChanged();

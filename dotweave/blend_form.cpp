@@ -91,7 +91,8 @@ void TBlendForm::BuildControls() {
   Mode = new TRadioGroup("Mode", host_.Text("Mode"),
                          {host_.Text("Horizontal"), host_.Text("Horizontal center"),
                           host_.Text("Vertical"), host_.Text("Vertical center"), host_.Text("Star"),
-                          host_.Text("Circle"), host_.Text("Ellipse")});
+                          host_.Text("Circle"), host_.Text("Ellipse")},
+                         2);  // two columns keep the dialog about its designed height
   InverseBox = Named(new QCheckBox(host_.Text("Inverse")), "InverseBox");
   ColorShape = Named(new QFrame, "ColorShape");
   ColorShape->setFrameStyle(QFrame::Box | QFrame::Plain);

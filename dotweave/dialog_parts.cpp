@@ -60,6 +60,11 @@ QSpinBox* NewSpin(const char* editName, const char* upDownName, int min, int max
   spin->setRange(min, max);
   spin->setWrapping(false);
   spin->findChild<QLineEdit*>()->setObjectName(QString::fromLatin1(editName));
+  // As wide as the widest value any range here takes, so that a range that follows another
+  // value (the period's limit follows the width) never resizes the dialog.
+  QSpinBox widest;
+  widest.setRange(0, 99999);
+  spin->setFixedWidth(widest.sizeHint().width());
   return spin;
 }
 
@@ -68,6 +73,14 @@ void AddSpinRows(QFormLayout* form, const TDialogHost& host, std::initializer_li
     *row.spin = NewSpin(row.editName, row.upDownName, row.min, row.max);
     form->addRow(NewLabel(host.Text(row.caption), *row.spin), *row.spin);
   }
+}
+
+void HoldLines(QLabel* label, int lines) {
+  label->setWordWrap(true);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  const QMargins m = label->contentsMargins();
+  label->setFixedHeight(lines * label->fontMetrics().lineSpacing() + m.top() + m.bottom() +
+                        2 * label->frameWidth() + 2 * label->margin());
 }
 
 QLabel* NewLabel(const QString& caption, QWidget* buddy, QWidget* parent) {

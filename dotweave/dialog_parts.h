@@ -60,6 +60,10 @@ struct TSpinRow {
 void AddSpinRows(class QFormLayout* form, const TDialogHost& host,
                  std::initializer_list<TSpinRow> rows);
 
+// A label whose text changes with values: it wraps within the width the dialog gives it and keeps
+// the height of `lines` lines, so the dialog never changes its size with the text.
+void HoldLines(QLabel* label, int lines);
+
 // A label for a control, with its access key leading there.
 QLabel* NewLabel(const QString& caption, QWidget* buddy, QWidget* parent = nullptr);
 

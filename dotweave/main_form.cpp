@@ -286,7 +286,7 @@ void TMainForm::ApplyHints() {
 
 void TMainForm::SetStatusText(int panel, const std::string& text) {
   if (panel < 0 || panel > 2) return;
-  statusPanels_[panel]->setText(QString::fromStdString(text));
+  SetPanelText(statusPanels_[panel], QString::fromStdString(text));
 }
 
 void TMainForm::SetProgress(int position) { progressBar_->setValue(std::clamp(position, 0, 100)); }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "dotweave/dialog_parts.h"
@@ -37,7 +38,6 @@ QWidget* TOpsForm::BuildSpins() {
   period->addWidget(c_.Period);
   period->addWidget(c_.Auto);
   period->addStretch();
-  period->addWidget(AutoButton);
   form->addRow(NewLabel(host_.Text("Repetition Period (pixels)"), c_.Period), period);
   AddSpinRows(form, host_,
               {{&c_.Fill, "Edit3", "UpDown3", 10, 100, "% of Filling Picture with Depth Mask"},
@@ -122,20 +122,25 @@ void TOpsForm::BuildControls() {
   connect(HelpBtn, &QPushButton::clicked, this, &TOpsForm::HelpBtnClick);
 }
 
+// Two pages, so that the dialog keeps about its designed size at today's fonts.
 void TOpsForm::LayOut() {
-  auto* columns = new QHBoxLayout;
-  auto* left = new QVBoxLayout;
+  auto* first = new QWidget;
+  auto* left = new QVBoxLayout(first);
   left->addWidget(BuildSpins());
   left->addWidget(BuildPatternGroups());
-  columns->addLayout(left);
-  columns->addWidget(BuildRightColumn());
+  QWidget* second = BuildRightColumn();
+  second->layout()->setContentsMargins(left->contentsMargins());
+  auto* columns = Named(new QTabWidget, "OptionsPages");
+  columns->addTab(first, host_.Text("Stereogram"));
+  columns->addTab(second, host_.Text("Texture and Size"));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(HelpBtn);
+  buttons->addWidget(AutoButton);
   buttons->addStretch();
   buttons->addWidget(CloseButton);
   buttons->addWidget(CancelButton);
   auto* all = new QVBoxLayout(this);
-  all->addLayout(columns);
+  all->addWidget(columns);
   all->addLayout(buttons);
   all->setSizeConstraint(QLayout::SetFixedSize);
   connect(AutoButton, &QPushButton::clicked, this, &TOpsForm::AutoButtonClick);

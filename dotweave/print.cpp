@@ -16,6 +16,7 @@
 
 #include "dotweave/dialog_parts.h"
 #include "dotweave/main_form.h"
+#include "dotweave/page_setup.h"
 #include "shared/ui/preview_box.h"
 
 namespace {
@@ -53,6 +54,10 @@ void TPrintForm::FormCreate() {
   LayOut();
   const TPrintSettings s = LoadPrintSettings(main_.Settings(), picture_.Width(), picture_.Height());
   printer_.setPageOrientation(s.Orientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  // Without a printer the page is a PDF file's, and "&Print" asks for the file.
+  if (SystemPrinters().isEmpty() && printer_.outputFormat() == QPrinter::NativeFormat)
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+  ShowDestination();
   ReadPage();
   BoxCenter->setChecked(s.CenterPicture);
   PrintScaleBox->setChecked(s.ScalePicture);
@@ -79,6 +84,8 @@ void TPrintForm::BuildControls() {
   BtnPrint->setDefault(true);
   BtnPageSetup = Named(new QPushButton(L("Pa&ge Setup...")), "BtnPageSetup");
   BtnCancel = Named(new QPushButton(L("&Cancel")), "BtnCancel");
+  DestinationLabel = Named(new QLabel, "DestinationLabel");
+  HoldLines(DestinationLabel, 3);
   PanelPreview = Named(new QFrame, "PanelPreview");
   static_cast<QFrame*>(PanelPreview)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   PanelPreview->setFixedSize(kPanelSize, kPanelSize);
@@ -121,11 +128,19 @@ void TPrintForm::LayOut() {
     g->addWidget(l1, 0, 0), g->addWidget(e1, 0, 1), g->addWidget(u1, 0, 2);
     g->addWidget(l2, 1, 0), g->addWidget(e2, 1, 1), g->addWidget(u2, 1, 2);
     g->addWidget(check, 2, 0, 1, 3);
+    return std::pair{l1, l2};
   };
   auto* position = Named(new QGroupBox(L(" Position ")), "BoxPosition");
-  grid(position, "Top", EditTop, TopUnitBox, "Left", EditLeft, LeftUnitBox, BoxCenter);
+  const auto [top1, top2] =
+      grid(position, "Top", EditTop, TopUnitBox, "Left", EditLeft, LeftUnitBox, BoxCenter);
   auto* size = Named(new QGroupBox(L(" Scaled Print Size ")), "BoxSize");
-  grid(size, "Height", EditHeight, HeightUnitBox, "Width", EditWidth, WidthUnitBox, PrintScaleBox);
+  const auto [size1, size2] = grid(size, "Height", EditHeight, HeightUnitBox, "Width", EditWidth,
+                                   WidthUnitBox, PrintScaleBox);
+  // The edits of both boxes stand in one column: the labels share the widest one's width.
+  int labelWidth = 0;
+  for (QLabel* label : {top1, top2, size1, size2})
+    labelWidth = std::max(labelWidth, label->sizeHint().width());
+  for (QLabel* label : {top1, top2, size1, size2}) label->setMinimumWidth(labelWidth);
   auto* right = new QVBoxLayout;
   right->addWidget(position);
   right->addWidget(size);
@@ -138,6 +153,7 @@ void TPrintForm::LayOut() {
   for (QPushButton* b : {BtnPrint, BtnPageSetup, BtnCancel}) buttons->addWidget(b);
   auto* all = new QVBoxLayout(this);
   all->addLayout(top);
+  all->addWidget(DestinationLabel);
   all->addLayout(buttons);
   all->setSizeConstraint(QLayout::SetFixedSize);
   connect(EditTop, &QLineEdit::textChanged, this, &TPrintForm::RedrawPreview);
@@ -154,13 +170,33 @@ void TPrintForm::LayOut() {
   connect(BoxCenter, &QCheckBox::toggled, this, &TPrintForm::BoxCenterClick);
   connect(PrintScaleBox, &QCheckBox::toggled, this, &TPrintForm::BoxCenterClick);
   connect(BtnPageSetup, &QPushButton::clicked, this, &TPrintForm::BtnPageSetupClick);
-  connect(BtnPrint, &QPushButton::clicked, this, [this] {
-    if (!BtnPrintClick())
-      QMessageBox::critical(this, windowTitle(), L("The printer could not begin the document."));
-  });
+  connect(BtnPrint, &QPushButton::clicked, this, &TPrintForm::BtnPrintPressed);
   connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TPrintForm::L(const char* text) const {
   return QString::fromStdString(main_.Localize(text));
+}
+
+// A PDF without a file name gets one from the page set-up first.
+void TPrintForm::BtnPrintPressed() {
+  const bool pdf = printer_.outputFormat() == QPrinter::PdfFormat;
+  if (pdf && printer_.outputFileName().isEmpty() && !BtnPageSetupClick()) return;
+  if (!BtnPrintClick())
+    QMessageBox::critical(this, windowTitle(), L("The printer could not begin the document."));
+}
+
+// Where the page goes: the printer or the PDF file, and that no printer exists.
+void TPrintForm::ShowDestination() {
+  QString text;
+  if (SystemPrinters().isEmpty())
+    text = L("No printer is installed: the stereogram can be printed to a PDF file.") +
+           QLatin1Char(' ');
+  const QString file = PrintFileOf(printer_);
+  if (printer_.outputFormat() == QPrinter::PdfFormat)
+    text += file.isEmpty() ? L("Printing asks for the name of the PDF file.")
+                           : L("PDF file:") + QLatin1Char(' ') + file;
+  else
+    text += L("Printer:") + QLatin1Char(' ') + printer_.printerName();
+  DestinationLabel->setText(text);
 }

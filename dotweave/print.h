@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
@@ -45,7 +46,9 @@ class TPrintForm : public QDialog {
   void EditHeightChange();
   void UnitBoxChange(QLineEdit* edit, QComboBox* units, double dpmm);
   void BoxCenterClick();
-  void BtnPageSetupClick();
+  bool BtnPageSetupClick();
+  void BtnPrintPressed();
+  void ShowDestination();
   void ApplyChecks();
   void RedrawPreview();
   QString L(const char* text) const;
@@ -63,6 +66,7 @@ class TPrintForm : public QDialog {
   QPushButton* BtnPrint = nullptr;
   QPushButton* BtnPageSetup = nullptr;
   QPushButton* BtnCancel = nullptr;
+  QLabel* DestinationLabel = nullptr;
   QWidget* PanelPreview = nullptr;
   TDXPaintBox* PaintBox = nullptr;
   QLineEdit* EditTop = nullptr;

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
@@ -12,6 +11,7 @@
 
 #include "dotweave/main_form.h"
 #include "shared/ui/preview_box.h"
+#include "dotweave/page_setup.h"
 #include "dotweave/print.h"
 #include "engine/fit_mask.h"
 
@@ -109,12 +109,14 @@ void TPrintForm::BoxCenterClick() {
   RedrawPreview();
 }
 
-void TPrintForm::BtnPageSetupClick() {
-  QPageSetupDialog dialog(&printer_, this);
-  if (dialog.exec() != QDialog::Accepted) return;
+bool TPrintForm::BtnPageSetupClick() {
+  TPageSetupForm dialog(printer_, [this](const char* text) { return L(text); }, this);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  ShowDestination();
   ReadPage();
   ApplyChecks();
   RedrawPreview();
+  return true;
 }
 
 void TPrintForm::ApplyChecks() {

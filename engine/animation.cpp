@@ -71,7 +71,8 @@ TAnimInput OpenSequenceInput(TEngine& engine, const std::string& fileName) {
   TAnimInput input{TAnimInputKind::BmpSequence, fileName, {}, 0};
   if (!SequencePrefix(fileName, input.Prefix)) throw TFileError(fileName, kBadFirstName);
   if (!FileExists(fileName)) throw TFileError(fileName, "file not found");
-  input.FrameCount = CountSequence(input.Prefix);
+  input.Extension = SequenceExtension(fileName);
+  input.FrameCount = CountSequence(input.Prefix, input.Extension);
   TDIB first;
   LoadMaskImage(first, fileName);
   engine.MaskImage = std::move(first);
@@ -98,7 +99,11 @@ TAnimInput OpenAnimationInput(TEngine& engine, TVideoPort& video, const std::str
   }
 }
 
-const char* InputInfoFormat(TAnimInputKind kind) {
+const char* InputInfoFormat(TAnimInputKind kind, int frames) {
+  // One frame has a text of its own, so that each language can say it in the singular.
+  if (frames == 1)
+    return kind == TAnimInputKind::Avi ? "AVI file '%s',%s%d x %d, %d frame"
+                                       : "Bitmap file '%s',%s%d x %d, %d frame";
   return kind == TAnimInputKind::Avi ? "AVI file '%s',%s%d x %d, %d frames"
                                      : "Bitmap file '%s',%s%d x %d, %d frames";
 }
@@ -158,6 +163,8 @@ const char* AnimResultText(TAnimResult result) {
       return "Error opening input AVI.";
     case TAnimResult::NoInput:
       return "Input AVI was not initialized properly.";
+    case TAnimResult::NoFrames:
+      return "The input holds no frame: no AVI file was written.";
   }
   return "";
 }
@@ -246,7 +253,7 @@ void Fetch(TVideoPort& video, const TAnimInput& input, std::int64_t start, int n
                                                          : TFetch::Failed;
     return;
   }
-  into.name = SequenceFileName(input.Prefix, n);
+  into.name = SequenceFileName(input.Prefix, n, input.Extension);
   into.state = FileExists(into.name) ? TFetch::Got : TFetch::End;
   if (into.state == TFetch::Got) LoadMaskImage(into.mask, into.name);
 }
@@ -372,12 +379,8 @@ TAnimOutcome RenderAnimation(TEngine& engine, TVideoPort& video, const TAnimInpu
                              const TAnimRun& run) {
   TRunState s(engine, video, run);
   TAnimResult result = RunInput(s, input);
-  if (result == TAnimResult::Done && !s.outputOpen) {
-    // No frame: still an (empty) file of the stereogram's size, as asked for.
-    const TStereoParams& p = engine.Params;
-    engine.OutputImage.SetSize(p.PWidth, p.PHeight, RenderBitCount(p));
-    if (!OpenOutputWith(s, engine.OutputImage)) result = TAnimResult::WriteFailed;
-  }
+  // An empty video is no result, and writing one would cost the user's earlier file.
+  if (result == TAnimResult::Done && !s.outputOpen) result = TAnimResult::NoFrames;
   if (s.inputOpen) s.video.CloseInput();
   s.inputOpen = false;
   // The end of the file is written at the close; a full disk may show only there.

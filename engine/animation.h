@@ -66,6 +66,7 @@ struct TAnimInput {
   std::string FileName;
   std::string Prefix;  // of a sequence
   int FrameCount = 0;
+  std::string Extension = ".bmp";  // of a sequence, spelt as its first file spells it
 };
 
 // By the lower-cased extension: ".avi", ".bmp", anything else None.
@@ -79,7 +80,8 @@ TAnimInput OpenAnimationInput(TEngine& engine, TVideoPort& video, const std::str
 // The information text of a loaded input ("AVI file '%s',%s%d x %d, %d frames" or its bitmap
 // form) from the translated format, with MaskImage's size.
 std::string InputInfoText(const std::string& format, const TAnimInput& input, const TDIB& mask);
-const char* InputInfoFormat(TAnimInputKind kind);
+// The English format for an input of `frames` frames (a form of its own for one frame).
+const char* InputInfoFormat(TAnimInputKind kind, int frames);
 
 // "AVI file length: %8.2f s" of `frames` at `framesPerSecond`, from the translated format.
 std::string LengthText(const std::string& format, int frames, int framesPerSecond);
@@ -108,6 +110,7 @@ enum class TAnimResult {
   WriteFailed,  // a frame could not be written, or not read from the input AVI
   InputFailed,  // the input AVI could not be opened
   NoInput,      // nothing was loaded
+  NoFrames,     // the input gave no frame: no file is written, so nothing is reported done
 };
 // The status text of a result, in English (the caller translates it).
 const char* AnimResultText(TAnimResult result);

@@ -85,6 +85,13 @@ TColorTable MakeDotPalette(const std::vector<TColor>& list, bool gradient, TRand
   return table;
 }
 
+bool DotsAreOneColour(const TStereoParams& params) {
+  const std::vector<TColor>& colours = NonEmpty(params.Colors);
+  return params.Randm && !params.UseGradient &&
+         std::all_of(colours.begin(), colours.end(),
+                     [&colours](TColor c) { return c == colours.front(); });
+}
+
 void FillRandomDots(const std::vector<TColor>& list, TDIB& picture, bool gradient,
                     TRandom& random) {
   if (picture.BitCount() != 8 && picture.BitCount() != 24) return;

@@ -10,6 +10,10 @@
 // dots across the stereogram's width. In 8-bit mode the strip carries the dot palette.
 void MakeRandomPattern(TEngine& engine);
 
+// True when a random-dot render of these settings is one flat colour that hides nothing: random
+// dots, no gradient, and a colour list of a single colour (an empty list is white alone).
+bool DotsAreOneColour(const TStereoParams& params);
+
 // Fills every pixel of an 8-bit or 24-bit picture with one-pixel random dots; an 8-bit picture
 // first gets the palette of MakeDotPalette. Other depths are left alone. An empty colour list
 // counts as white.

@@ -140,7 +140,7 @@ void TMainForm::createStatusBar() {
 // ---- Host of the mask core ----
 
 void TMainForm::SetStatusText(int panel, const std::string& text) {
-  if (panel >= 0 && panel <= 2) statusPanels_[panel]->setText(QString::fromStdString(text));
+  if (panel >= 0 && panel <= 2) SetPanelText(statusPanels_[panel], QString::fromStdString(text));
 }
 
 void TMainForm::SetProgress(int position) { progressBar_->setValue(std::clamp(position, 0, 100)); }
@@ -198,6 +198,9 @@ QString TMainForm::L(const char* text) { return QString::fromStdString(Localize(
 // pump, and the window closes once the work is gone.
 void TMainForm::RunWork(const std::function<void()>& work) {
   pumpClock_.invalidate();  // the first pump of each piece of work runs at once
+  // A cancel request belongs to the work that was running: an Esc while idle, or during a render
+  // that ignores it, must not stop this load.
+  core_.CancelRequested = false;
   try {
     work();
   } catch (const TWorkStopped&) {

@@ -8,10 +8,11 @@ namespace {
 const char kFirstMark[] = "0000.";
 }
 
-std::string SequenceFileName(const std::string& prefix, int number) {
+std::string SequenceFileName(const std::string& prefix, int number,
+                             const std::string& extension) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%04d", number);
-  return prefix + digits + ".bmp";
+  return prefix + digits + extension;
 }
 
 bool SequencePrefix(const std::string& firstFile, std::string& prefix) {
@@ -23,8 +24,13 @@ bool SequencePrefix(const std::string& firstFile, std::string& prefix) {
   return true;
 }
 
-int CountSequence(const std::string& prefix) {
+std::string SequenceExtension(const std::string& firstFile) {
+  const std::size_t mark = firstFile.rfind(kFirstMark);
+  return mark == std::string::npos ? std::string(".bmp") : firstFile.substr(mark + 4);
+}
+
+int CountSequence(const std::string& prefix, const std::string& extension) {
   int count = 1;
-  while (count < 0x7FFFFFFF && FileExists(SequenceFileName(prefix, count))) ++count;
+  while (count < 0x7FFFFFFF && FileExists(SequenceFileName(prefix, count, extension))) ++count;
   return count;
 }

@@ -46,6 +46,8 @@ TCompressOptions CompressOptionsOf(const TRenderOptions& options, const TIniFile
 TFileError RunError(const TRenderOptions& options, const TAnimOutcome& outcome) {
   if (outcome.Result == TAnimResult::InputFailed)
     return TFileError(options.mask, "cannot be read as an AVI video");
+  if (outcome.Result == TAnimResult::NoFrames)
+    return TFileError(options.mask, "holds no frame: no video was written");
   if (outcome.ReadFailed)
     return TFileError(options.mask, "cannot read frame " + std::to_string(outcome.FailedFrame));
   const std::string why = outcome.Reason.empty() ? "cannot write the video" : outcome.Reason;

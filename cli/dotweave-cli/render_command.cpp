@@ -7,6 +7,7 @@
 #include "engine/blender.h"
 #include "engine/engine.h"
 #include "engine/pipeline.h"
+#include "engine/random_dots.h"
 #include "engine/renderer.h"
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
@@ -37,9 +38,13 @@ int Render(const TRenderOptions& options, std::ostream& err) {
     err << "dotweave-cli: nothing was rendered\n";
     return 1;
   }
-  if (!MaskHasDepth(engine.MaskImage))
-    err << "dotweave-cli: warning: " << options.mask
-        << ": the mask has no depth (all black); the stereogram hides nothing\n";
+  // Settings that make a picture hiding nothing are kept, but the user is told.
+  const auto warn = [&err](const std::string& subject, const char* why) {
+    err << "dotweave-cli: warning: " << subject << ": " << why << "; the stereogram hides nothing\n";
+  };
+  if (!MaskHasDepth(engine.MaskImage)) warn(options.mask, "the mask has no depth (all black)");
+  if (DotsAreOneColour(params))
+    warn("random dots", "one colour and no gradient make the picture one flat colour");
   // Only the stereogram is needed from here on; a 10000 x 10000 mask alone is 100 MB.
   engine.MaskImage.Clear();
   engine.PatternImage.Clear();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
+#include <QStringDecoder>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
@@ -55,10 +56,19 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
   const std::optional<std::string> data = file_ ? file_->Read(page) : std::nullopt;
   if (type != QTextDocument::HtmlResource)
     return data ? QByteArray::fromStdString(*data) : QVariant();
+  const QString topic = Escaped(page.substr(page.starts_with("/") ? 1 : 0));
   if (!data)
-    return MessagePage(localize_, Translated(localize_, "The topic %1 is not in this help file.")
-                                      .arg(Escaped(page.substr(page.starts_with("/") ? 1 : 0))));
-  return QString::fromUtf8(data->data(), static_cast<qsizetype>(data->size()));
+    return MessagePage(localize_,
+                       Translated(localize_, "The topic %1 is not in this help file.").arg(topic));
+  // Our pages are UTF-8 text: bytes that are not say the file is damaged, rather than showing
+  // a page of undecodable boxes.
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8.decode(QByteArrayView(data->data(), static_cast<qsizetype>(data->size())));
+  if (utf8.hasError() || text.contains(QChar(0)))
+    return MessagePage(
+        localize_,
+        Translated(localize_, "The help file is damaged: the topic %1 cannot be read.").arg(topic));
+  return text;
 }
 
 THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {

@@ -70,6 +70,14 @@ bool TStatusPanels::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+void SetPanelText(QLabel* panel, const QString& text) {
+  panel->setText(text);
+  const QMargins m = panel->contentsMargins();
+  const int needed = panel->fontMetrics().horizontalAdvance(text) + m.left() + m.right() +
+                     2 * panel->margin() + 2 * panel->frameWidth() + 4;
+  if (needed > panel->width()) panel->setFixedWidth(needed);
+}
+
 void RebuildRecentMenu(QWidget* owner, QMenu* menu, const TRecentFiles& list, const QString& prefix,
                        const std::function<void(const QString&)>& open) {
   for (QAction* action : menu->actions())

@@ -44,6 +44,10 @@ class TStatusPanels : public QObject {
   QProgressBar* progress_ = nullptr;
 };
 
+// Shows `text` in a status panel; a panel too narrow for it widens to hold it and keeps that width,
+// so no text is cut and panels do not jump back and forth between texts.
+void SetPanelText(QLabel* panel, const QString& text);
+
 // Replaces the entries of `menu` whose object names start with `prefix` by one entry per file of
 // `list` (named prefix + index, captioned with the file name, an '&' shown as itself, enabled as
 // the menu is); `owner` holds them too, and choosing one calls `open` with its path.

@@ -80,8 +80,12 @@ TEST_F(DotweaveCliAnimate, EveryFrameIsTheRenderOfItsMask) {
   std::vector<TDIB> singles;
   for (int i = 0; i < kFrames; ++i)
     singles.push_back(Render(SequenceFileName(Path("m"), i), texture));
+  // A sequence is found whatever the case of its extension.
+  for (int i = 0; i < kFrames; ++i)
+    std::filesystem::copy_file(SequenceFileName(Path("m"), i), SequenceFileName(Path("UP"), i, ".BMP"));
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {Path("m0000.bmp"), texture},
+      {Path("UP0000.BMP"), texture},
       {Path("masks.avi"), texture},
       {Path("m0000.bmp"), {"--texture", Path("tex.bmp"), "--codec", "FFV1", "--fps", "12"}},
   };
@@ -113,12 +117,17 @@ TEST_F(DotweaveCliAnimate, UnreadableInputsExitWithOneAndLeaveNoOutput) {
   WriteBytes(Path("junk.avi"), std::string("RIFF\x10\0\0\0AVI LIST", 16));
   WriteBmp(Mask(0), Path("b0000.bmp"));
   WriteBytes(Path("b0001.bmp"), "BM not a picture");
+  TVideoWriter empty;  // a video without frames: nothing to render is no success
+  const TDIB first = Mask(0);
+  ASSERT_TRUE(empty.OpenOutput(&first, Path("empty.avi")));
+  ASSERT_TRUE(empty.CloseOutput());
   const std::pair<std::string, std::string> cases[] = {
       {Path("shot.bmp"), "First bitmap in sequence must be named like: \"NAME0000.bmp\""},
       {Path("m0000.png"), "Unsupported file type"},
       {Path("missing.avi"), "file not found"},
       {Path("junk.avi"), "junk.avi: cannot be read"},
       {Path("b0000.bmp"), "b0001.bmp"},
+      {Path("empty.avi"), "empty.avi: holds no frame"},
   };
   for (const auto& [input, reason] : cases) {
     WriteBmp(Mask(0), Path("m0000.png"));

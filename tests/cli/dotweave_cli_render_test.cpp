@@ -264,6 +264,23 @@ TEST_F(DotweaveCli, FlatMaskWarnsAndMisnamedFilesWork) {
   EXPECT_NE(flat.err.find("no depth"), std::string::npos) << flat.err;
   EXPECT_TRUE(std::filesystem::exists(Path("flat.png")));
 
+  // Random dots of one colour without the gradient are one flat colour: told in the same way.
+  // Two colours, or the gradient, make dots.
+  WriteBmp(Grey8(40, 30, 200), Path("deep.bmp"));
+  const std::pair<const char*, bool> lists[] = {
+      {"[Colors]\n255=255\n", true}, {"", true}, {"[Colors]\n255=255\n65280=65280\n", false}};
+  for (const auto& [colours, flatColour] : lists)
+    for (const char* gradient : {"0", "1"}) {
+      std::ofstream(Path("one.cfg")) << colours;
+      const TResult r =
+          Run(kCli, {"render", Path("deep.bmp"), "-o", Path("dots.png"), "--config", Path("one.cfg"),
+                     "--set", "Randm=1", "--set", std::string("UseGradient=") + gradient});
+      const bool warned = flatColour && gradient == std::string("0");
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err.find("one flat colour") != std::string::npos, warned) << colours << r.err;
+      EXPECT_EQ(cli_test::LineCount(r.err), warned ? 1 : 0) << r.err;
+    }
+
   WritePng(Grey8(40, 30, 200), Path("mask.jpeg"));  // a PNG under a JPEG name
   const TResult misnamed = Run(kCli, {"render", Path("mask.jpeg"), "-o", Path("out.JPEG"), "--set",
                                       "Randm=1", "--quality", "90"});

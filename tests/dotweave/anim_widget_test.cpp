@@ -90,12 +90,26 @@ TEST_F(AnimFormTest, CreatedIdleWithTheStoredSettings) {
   EXPECT_EQ(Find<QLabel>("StatusLabel")->text(), "");
 }
 
+// The main window's last mask is not shown beside "Depth mask is not loaded".
+TEST_F(AnimFormTest, OpensWithAnEmptyPreview) {
+  form_ = std::make_unique<TMainForm>(QString::fromStdString(dir_.string()));
+  form_->Engine().MaskImage = Mask(0);
+  dialog_ = std::make_unique<TAnimForm>(*form_);
+  const TDIB& view = Find<TDXPaintBox>("PreviewBox")->DIB();
+  for (int y = 0; y < view.Height(); ++y)
+    for (int x = 0; x < view.Width(); ++x) ASSERT_EQ(view.PixelColor(x, y), 0) << x << "," << y;
+}
+
 TEST_F(AnimFormTest, LoadingASequenceShowsItAndRendersTheFirstFrame) {
   TAnimForm& dialog = Open();
   Find<QSpinBox>("RateEdit")->setValue(2);
   dialog.LoadInput(QString::fromStdString(Sequence(5)));
   EXPECT_EQ(dialog.Input().FrameCount, 5);
   EXPECT_EQ(Find<QLabel>("InfoLabel")->text(), "Bitmap file 'shot0000.bmp',\n64 x 48, 5 frames");
+  WriteBmp(Mask(0), Path("one0000.bmp"));
+  dialog.LoadInput(QString::fromStdString(Path("one0000.bmp")));
+  EXPECT_EQ(Find<QLabel>("InfoLabel")->text(), "Bitmap file 'one0000.bmp',\n64 x 48, 1 frame");
+  dialog.LoadInput(QString::fromStdString(Sequence(5)));
   EXPECT_EQ(Find<QLabel>("LengthLabel")->text(), "AVI file length:     2.50 s");
   EXPECT_TRUE(Find<QPushButton>("RenderButton")->isEnabled());
   EXPECT_EQ(form_->Engine().OutputImage.Width(), 80);  // the main window shows the stereogram
@@ -122,6 +136,17 @@ TEST_F(AnimFormTest, RenderWritesEveryFrameAndKeepsTheInput) {
   Find<QSpinBox>("RateEdit")->setValue(5);
   dialog.RenderTo(QString::fromStdString(Path("again.avi")));
   EXPECT_EQ(FramesIn(Path("again.avi")), 4);
+}
+
+// Frames gone after the load: the dialog says so instead of reporting a 0-frame success.
+TEST_F(AnimFormTest, RunWithoutFramesIsReportedAsFailed) {
+  TAnimForm& dialog = Open();
+  dialog.LoadInput(QString::fromStdString(Sequence(2)));
+  std::filesystem::remove(Path("shot0000.bmp"));
+  dialog.RenderTo(QString::fromStdString(Path("out.avi")));
+  EXPECT_EQ(Find<QLabel>("StatusLabel")->text(),
+            "The input holds no frame: no AVI file was written.");
+  EXPECT_FALSE(std::filesystem::exists(Path("out.avi")));
 }
 
 // Cancel while frames are rendered: the run stops after the frame in hand, the file holds the

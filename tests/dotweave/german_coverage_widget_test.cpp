@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,6 +44,7 @@ class GermanCoverageTest : public testsupport::TTempDirTest {
     ASSERT_EQ(form_->CheckedLanguage(), "Deutsch");
   }
   void TearDown() override {
+    EXPECT_EQ(clashes_.Lines(), "");
     form_.reset();
     TTempDirTest::TearDown();
   }
@@ -59,11 +61,14 @@ class GermanCoverageTest : public testsupport::TTempDirTest {
   static void Reject(QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); }
 
   TMissedTexts missed_;
+  // Every window the tests show: no access key that two of its texts share in German only.
+  TAccessKeyClashes clashes_{std::string(DW_SOURCE_DIR) + "/assets/lang/Deutsch.dpix.lang"};
   std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(GermanCoverageTest, MainWindowAndItsMessages) {
   Render();
+  clashes_.Check(form_.get());
   VisitModal(
       "MediaSaveDialog", [this] { form_->SaveAsClick(); }, Reject);
   VisitModal(
@@ -94,7 +99,12 @@ TEST_F(GermanCoverageTest, SettingsDialogs) {
       [](QWidget* dialog) { Click(dialog, "CancelButton"); });
   VisitModal(
       "PrintForm", [this] { form_->findChild<QAction*>("Print1")->trigger(); },
-      [](QWidget* dialog) { Click(dialog, "BtnCancel"); });
+      [](QWidget* dialog) {
+        VisitModal(
+            "PageSetupForm", [dialog] { Click(dialog, "BtnPageSetup"); },
+            [](QWidget* setup) { Click(setup, "BtnCancel"); });
+        Click(dialog, "BtnCancel");
+      });
   VisitModal(
       "AboutBox", [this] { form_->About1Click(); },
       [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
@@ -110,8 +120,11 @@ TEST_F(GermanCoverageTest, EveryWizardPage) {
       "WizardForm", [this] { form_->Stereogramwizard1Click(); },
       [](QWidget* wizard) {
         auto* next = Child<QPushButton>(wizard, "NextButton");
-        for (int step = 0; step < 20 && next->isEnabled() && next->isVisible(); ++step)
+        for (int step = 0; step < 20 && next->isEnabled() && next->isVisible(); ++step) {
+          CheckAccessKeys(wizard);
           next->click();
+        }
+        CheckAccessKeys(wizard);
         Click(wizard, "CancelButton");
       });
   EXPECT_EQ(missed_.Lines(), "");
@@ -125,8 +138,12 @@ TEST_F(GermanCoverageTest, AnimationDialog) {
   for (const char* frame : {"shot0000.bmp", "shot0001.bmp"})
     fs::copy_file(dir_ / "sphere_ring.bmp", dir_ / frame);
   TAnimForm dialog(*form_);
+  clashes_.Check(&dialog);
   VisitModal(
       "MediaOpenDialog", [&] { Click(&dialog, "LoadButton"); }, Reject);
+  fs::copy_file(dir_ / "sphere_ring.bmp", dir_ / "one0000.bmp");
+  dialog.LoadInput(QString::fromStdString(Path("one0000.bmp")));
+  EXPECT_TRUE(dialog.findChild<QLabel*>("InfoLabel")->text().endsWith(", 1 Bild"));
   dialog.LoadInput(QString::fromStdString(Path("shot0000.bmp")));
   VisitModal(
       "CompressionDialog", [&] { Click(&dialog, "CompressionButton"); }, Reject);

@@ -83,6 +83,30 @@ TEST_F(MainFormHelpTest, AMissingHelpFileIsReportedInTheHelpWindow) {
   EXPECT_EQ(HelpWindow()->Page(), "index.htm");
 }
 
+// Damaged bytes in the pages' compressed data: the window says the file is damaged (or that the
+// topic is missing) instead of showing a page of undecodable characters.
+TEST_F(MainFormHelpTest, ADamagedHelpFileIsReportedInTheHelpWindow) {
+  AddHelp();
+  std::fstream file(Path("deepix.chm"), std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(0, std::ios::end);
+  const auto size = static_cast<long long>(file.tellg());
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  file.seekg(0);
+  file.read(bytes.data(), size);
+  for (long long i = size / 3; i < size - 200; ++i) bytes[static_cast<std::size_t>(i)] ^= 0x5A;
+  file.seekp(0);
+  file.write(bytes.data(), size);
+  file.close();
+  Open();
+  Action("N1")->trigger();
+  ASSERT_NE(HelpWindow(), nullptr);
+  const QString shown = HelpWindow()->Browser()->toPlainText();
+  EXPECT_FALSE(shown.contains(QChar(0xFFFD))) << shown.left(200).toStdString();
+  EXPECT_TRUE(shown.contains("damaged") || shown.contains("not in this help file") ||
+              shown.contains("cannot be opened"))
+      << shown.left(200).toStdString();
+}
+
 TEST_F(MainFormHelpTest, ContentsLinksAndHistory) {
   AddHelp();
   Open();

@@ -119,6 +119,17 @@ class MainFormTest : public testsupport::TTempDirTest {
   std::string texture_;
 };
 
+// A status text is never cut ("Loading 3d mas"): a narrow panel widens to hold it.
+TEST_F(MainFormTest, StatusPanelsHoldTheirWholeText) {
+  TMainForm& form = Open();
+  auto* panel = form.findChild<QLabel*>("StatusPanel0");
+  ASSERT_NE(panel, nullptr);
+  for (const char* text : {"Loading 3d mask...", "Applying blending...", "Preparing texture..."}) {
+    form.SetStatusText(0, text);
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(text)) << text;
+  }
+}
+
 TEST_F(MainFormTest, FirstStartWithoutSettingsFile) {
   TMainForm& form = Open();
   const TStereoParams& p = form.Engine().Params;

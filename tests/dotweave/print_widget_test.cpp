@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QLocale>
 #include <QPrinter>
 #include <QTest>
@@ -12,10 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "../shared/ui/qt_test_app.h"
 #include "../support/temp_dir.h"
 #include "dotweave/main_form.h"
+#include "dotweave/page_setup.h"
 #include "dotweave/print.h"
 
 namespace {
@@ -198,6 +202,76 @@ TEST_F(PrintFormTest, PdfPageHoldsEveryDotSharp) {
       if (MakeColor(qRed(got), qGreen(got), qBlue(got)) != dots.PixelColor(x / 3, y / 3)) ++wrong;
     }
   EXPECT_EQ(wrong, 0);
+}
+
+// A PDF chosen in the page set-up, as a user without a printer does it: "&Print" asks for the
+// file, the page holds the picture at its place and size, every dot a sharp block, and the
+// picture is stored without loss.
+TEST_F(PrintFormTest, PdfThroughThePageSetUpHoldsSharpDotsInPlace) {
+  if (std::system("command -v pdftoppm pdfimages >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no pdftoppm or pdfimages (poppler-utils)";
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);  // as the main window's
+  TPrintForm& dialog = Open();
+  const bool none = SystemPrinters().isEmpty();
+  EXPECT_EQ(Find<QLabel>("DestinationLabel")->text().contains("No printer is installed"), none);
+  for (int unit = 0; unit < 4; ++unit) {
+    const char* boxes[] = {"TopUnitBox", "LeftUnitBox", "HeightUnitBox", "WidthUnitBox"};
+    Find<QComboBox>(boxes[unit])->setCurrentIndex(0);  // inches
+  }
+  Type("EditLeft", "1");
+  Type("EditTop", "2");
+  Type("EditWidth", "3");  // 1/24 inch a dot of the picture; the height follows: 2.25 inches
+  const std::string pdf = Path("chosen.pdf");
+  bool setUp = false;
+  ActOnModal("PageSetupForm", [&](QWidget* form) {
+    setUp = true;
+    auto* printers = form->findChild<QComboBox*>("PrinterBox");
+    EXPECT_EQ(printers->itemText(printers->count() - 1), "Print to file (PDF)");
+    EXPECT_EQ(form->findChild<QLabel*>("NoPrinterLabel")->isVisibleTo(form), none);
+    printers->setCurrentIndex(printers->count() - 1);
+    form->findChild<QLineEdit*>("FileEdit")->setText(QString::fromStdString(pdf));
+    form->findChild<QPushButton*>("BtnOk")->click();
+  });
+  if (!none) Find<QPushButton>("BtnPageSetup")->click();
+  else Find<QPushButton>("BtnPrint")->click();
+  ASSERT_TRUE(setUp);
+  if (!none) Find<QPushButton>("BtnPrint")->click();
+  EXPECT_TRUE(Find<QLabel>("DestinationLabel")->text().contains(QString::fromStdString(pdf)));
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+  // At 144 dots per inch a dot of the picture is a 6 x 6 block, the picture an inch from the left
+  // and two from the top of the printable area; each block's inside must be its dot's colour.
+  const std::string png = Path("chosen");
+  ASSERT_EQ(std::system(("pdftoppm -r 144 -aa no -aaVector no -png -singlefile '" + pdf + "' '" +
+                         png + "'")
+                            .c_str()),
+            0);
+  const QImage page(QString::fromStdString(png + ".png"));
+  ASSERT_FALSE(page.isNull());
+  const TDIB& dots = form_->Engine().OutputImage;
+  const QPoint at = printer_->pageLayout().paintRectPixels(144).topLeft() + QPoint(144, 288);
+  int blurred = 0;
+  for (int j = 0; j < dots.Height(); ++j)
+    for (int i = 0; i < dots.Width(); ++i)
+      for (int dy = 1; dy < 5; ++dy)
+        for (int dx = 1; dx < 5; ++dx) {
+          const QRgb got = page.pixel(at.x() + 6 * i + dx, at.y() + 6 * j + dy);
+          const TColor c = dots.PixelColor(i, j);
+          if (std::abs(qRed(got) - ColorR(c)) > 4 || std::abs(qGreen(got) - ColorG(c)) > 4 ||
+              std::abs(qBlue(got) - ColorB(c)) > 4)
+            ++blurred;
+        }
+  EXPECT_EQ(blurred, 0);
+  for (const QPoint& outside : {QPoint(-2, 10), QPoint(432 + 2, 10), QPoint(10, -2),
+                                QPoint(10, 324 + 2)})
+    EXPECT_EQ(page.pixel(at + outside), qRgb(255, 255, 255)) << outside.x() << "," << outside.y();
+  // Stored without loss: no JPEG stream in the file.
+  const std::string list = Path("images.txt");
+  ASSERT_EQ(std::system(("pdfimages -list '" + pdf + "' > '" + list + "'").c_str()), 0);
+  std::stringstream listed;
+  listed << std::ifstream(list).rdbuf();
+  EXPECT_EQ(listed.str().find("jpeg"), std::string::npos) << listed.str();
 }
 
 }  // namespace

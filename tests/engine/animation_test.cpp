@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -140,7 +141,7 @@ TEST_F(AnimationTest, SequenceFramesAreTheRendersOfTheirMasks) {
   const TAnimInput input = Sequence(4);
   EXPECT_EQ(input.Kind, TAnimInputKind::BmpSequence);
   EXPECT_EQ(input.FrameCount, 4);
-  EXPECT_EQ(InputInfoText(InputInfoFormat(input.Kind), input, engine_.MaskImage),
+  EXPECT_EQ(InputInfoText(InputInfoFormat(input.Kind, input.FrameCount), input, engine_.MaskImage),
             "Bitmap file 'm0000.bmp',\n60 x 20, 4 frames");
   const TAnimOutcome outcome = RenderAnimation(engine_, video_, input, run_);
   EXPECT_EQ(outcome.Result, TAnimResult::Done);
@@ -149,6 +150,35 @@ TEST_F(AnimationTest, SequenceFramesAreTheRendersOfTheirMasks) {
   EXPECT_EQ(engine_.Params.MaskFileName, SequenceFileName(Path("m"), 3));
   EXPECT_EQ(video_.outputOpens, 1);
   EXPECT_EQ(video_.outputCloses, 1);
+}
+
+// Upper-case names were read as one frame that was then not found: a 0-frame video "done".
+TEST_F(AnimationTest, UpperCaseSequenceRendersEveryFrame) {
+  for (int i = 0; i < 3; ++i) WriteBmp(Mask(i), SequenceFileName(Path("TURN"), i, ".BMP"));
+  const TAnimInput input = OpenAnimationInput(engine_, video_, Path("TURN0000.BMP"));
+  EXPECT_EQ(input.FrameCount, 3);
+  const TAnimOutcome outcome = RenderAnimation(engine_, video_, input, run_);
+  EXPECT_EQ(outcome.Result, TAnimResult::Done);
+  EXPECT_EQ(video_.written, Expected({Mask(0), Mask(1), Mask(2)}));
+  EXPECT_EQ(engine_.Params.MaskFileName, Path("TURN0002.BMP"));
+}
+
+// A run that wrote no frame is never a success, and opens no file that would replace an older one.
+TEST_F(AnimationTest, RunWithoutFramesFailsAndWritesNoFile) {
+  const auto emptyAvi = [this] { return OpenAnimationInput(engine_, video_, Path("in.avi")); };
+  const auto goneSequence = [this] {
+    const TAnimInput input = Sequence(2);
+    std::filesystem::remove(Path("m0000.bmp"));
+    return input;
+  };
+  for (const auto& open : {std::function<TAnimInput()>(emptyAvi), std::function<TAnimInput()>(goneSequence)}) {
+    video_ = TFakeVideo();
+    const TAnimOutcome outcome = RenderAnimation(engine_, video_, open(), run_);
+    EXPECT_EQ(outcome.Result, TAnimResult::NoFrames);
+    EXPECT_EQ(outcome.FramesWritten, 0);
+    EXPECT_EQ(video_.outputOpens, 0);
+    EXPECT_STRNE(AnimResultText(outcome.Result), AnimResultText(TAnimResult::Done));
+  }
 }
 
 TEST_F(AnimationTest, AviStartingLaterIsReadFromItsStartAndWrittenFromZero) {

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <filesystem>
 
+#include "../shared/ui/dialog_sizes.h"
 #include "main_form_fixture.h"
 #include "maskwright/ops_form.h"
 #include "maskwright/seqns.h"
@@ -74,6 +75,24 @@ TEST_F(OptionsDialogTest, ApplyKeepsColoursSingleInstanceAndMakesTheAssociation)
   });
   form.OpsButtonClick();
   EXPECT_FALSE(IsAssociated(TMainForm::Association(), program));
+}
+
+// Neither dialog changes its size while its values change.
+TEST_F(OptionsDialogTest, DialogsKeepTheirSizeAsValuesChange) {
+  TMainForm& form = OpenShown();
+  form.OpenModel(Model("torus.3ds"));
+  WhenModal("TOpsForm", [&](QWidget* dialog) {
+    ExpectSizeKept(static_cast<QDialog*>(dialog));
+    Child<QPushButton>(dialog, "CancelButton")->click();
+  });
+  form.OpsButtonClick();
+  WhenModal("TSeqForm", [&](QWidget* dialog) {
+    ExpectSizeKept(static_cast<QDialog*>(dialog), [dialog] {
+      Child<QLabel>(dialog, "StatusLabel")->setText("Rendering of BMP sequence canceled.");
+    });
+    Child<QPushButton>(dialog, "ExitButton")->click();
+  });
+  form.ExportBMPSequence1Click();
 }
 
 // Opens the export dialog on a loaded model and runs `act` in it.

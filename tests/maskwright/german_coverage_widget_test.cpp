@@ -44,11 +44,19 @@ class GermanCoverageTest : public MaskwrightWindowTest {
     Child<QPushButton>(dialog, button)->click();
   }
 
+  void TearDown() override {
+    EXPECT_EQ(clashes_.Lines(), "");
+    MaskwrightWindowTest::TearDown();
+  }
+
   TMissedTexts missed_;
+  // Every window the tests show: no access key that two of its texts share in German only.
+  TAccessKeyClashes clashes_{std::string(DW_SOURCE_DIR) + "/assets/lang/Deutsch.dsmth.lang"};
 };
 
 TEST_F(GermanCoverageTest, MainWindowAndItsMessages) {
   TMainForm& form = *form_;
+  clashes_.Check(&form);
   VisitModal(
       "QMessageBox", [&] { form.OpenModel(Model("broken.3ds")); }, Reject);
   form.OpenModel(Model("torus.3ds"));

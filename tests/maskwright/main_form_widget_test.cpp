@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -175,6 +176,26 @@ TEST_F(MainFormTest, EscDuringALoadSkipsTheFacesNotYetRead) {
   EXPECT_EQ(Find<QAction>("Stop1")->shortcut(), QKeySequence(Qt::Key_Escape));
 }
 
+// An Esc that stopped nothing (idle, or during a render, which ignores it) must not stop the next
+// load: before, it emptied the model ("0 faces imported").
+TEST_F(MainFormTest, StrayEscDoesNotStopTheNextLoad) {
+  for (const bool duringRender : {false, true}) {
+    SCOPED_TRACE(duringRender ? "Esc during a render" : "Esc while idle");
+    TMainForm& form = OpenShown();
+    form.OpenModel(Model("torus.3ds"));
+    if (duringRender) {
+      QTimer::singleShot(0, &form, [this] { Find<QAction>("Stop1")->trigger(); });
+      form.TestButtonClick();
+      EXPECT_EQ(Status(form, 2), QStringLiteral("640 x 480 depth mask ready"));
+    } else {
+      Find<QAction>("Stop1")->trigger();
+    }
+    form.OpenModel(Model("pyramid.3ds"));
+    EXPECT_EQ(Status(form, 0), QStringLiteral("60 faces imported"));
+    form_.reset();
+  }
+}
+
 TEST_F(MainFormTest, WheelMovesTheModelOnlyOverTheView) {
   TMainForm& form = OpenShown();
   form.OpenModel(Model("torus.3ds"));
@@ -219,6 +240,28 @@ TEST_F(MainFormTest, ArrowsAndDragTurnAndMoveTheModel) {
   QApplication::sendEvent(view, &move);
   QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(130, 100));
   EXPECT_NEAR(form.Core().View.ModelFrame->GetPosition().x, 1.0f, 1e-4);
+}
+
+// The width the user dragged the preview panel to stays when the window widens.
+TEST_F(MainFormTest, DraggedPreviewWidthStaysWhenTheWindowWidens) {
+  TMainForm& form = OpenShown();
+  auto* splitter = Find<QSplitter>("Splitter");
+  auto* handle = splitter->handle(1);
+  const QPoint grip(handle->width() / 2, handle->height() / 2);
+  QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+  QMouseEvent move(QEvent::MouseMove, QPointF(grip) + QPointF(-150, 0),
+                   handle->mapToGlobal(QPointF(grip) + QPointF(-150, 0)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(handle, &move);
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(-150, 0));
+  QApplication::processEvents();
+  const int dragged = Find<QWidget>("PreviewPanel")->width();
+  ASSERT_GT(dragged, 300);
+  for (int width : {1100, 1200}) {
+    form.resize(width, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(Find<QWidget>("PreviewPanel")->width(), dragged) << width;
+  }
 }
 
 TEST_F(MainFormTest, NarrowWindowNarrowsThePreviewPanel) {

@@ -55,4 +55,19 @@ TEST_F(BmpSequenceFiles, TheFirstGapEndsTheCount) {
   EXPECT_EQ(CountSequence(Path("a0000.b")), 2);
 }
 
+// The other files of a sequence spell the extension as its first file does, in any case.
+TEST_F(BmpSequenceFiles, ExtensionIsTheFirstFilesWhateverItsCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"turn0000.bmp", ".bmp"}, {"TURN0000.BMP", ".BMP"}, {"Turn0000.Bmp", ".Bmp"}};
+  for (const auto& [first, extension] : cases) {
+    SCOPED_TRACE(first);
+    std::string prefix;
+    ASSERT_TRUE(SequencePrefix(Path(first), prefix));
+    EXPECT_EQ(SequenceExtension(Path(first)), extension);
+    for (int i = 0; i < 3; ++i) std::ofstream(SequenceFileName(prefix, i, extension)) << "x";
+    EXPECT_EQ(SequenceFileName(prefix, 0, extension), Path(first));
+    EXPECT_EQ(CountSequence(prefix, extension), 3);
+  }
+}
+
 }  // namespace

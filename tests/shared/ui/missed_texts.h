@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "access_keys.h"
 #include "qt_test_app.h"
 #include "shared/core/localizer.h"
 
@@ -30,12 +31,14 @@ class TMissedTexts {
   std::vector<std::string> missed_;
 };
 
-// Opens a modal window named `name` with `command` and closes it with `close`.
+// Opens a modal window named `name` with `command` and closes it with `close`; its access keys
+// are checked on the way when a TAccessKeyClashes lives.
 inline void VisitModal(const char* name, const std::function<void()>& command,
                        std::function<void(QWidget*)> close) {
   bool shown = false;
   ActOnModal(name, [&shown, close](QWidget* modal) {
     shown = true;
+    CheckAccessKeys(modal);
     close(modal);
   });
   command();
