@@ -99,7 +99,7 @@ TDIB RandomDots(int w, int h, int colours, bool linked) {
 void BM_EncodePng(benchmark::State& state, int w, int h, int colours, bool linked) {
   const TDIB pic = RandomDots(w, h, colours, linked);
   TPngOptions options;
-  options.level = static_cast<int>(state.range(0));
+  options.rgbLevel = options.paletteLevel = static_cast<int>(state.range(0));
   options.paletteFilter = options.rgbFilter = static_cast<int>(state.range(1));
   std::size_t size = 0;
   for (auto _ : state) size = EncodePngWith(pic, options, "bench").size();
@@ -108,7 +108,7 @@ void BM_EncodePng(benchmark::State& state, int w, int h, int colours, bool linke
 
 void PngArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"level", "filter"});
-  for (int level : {1, 2, 4, 6})
+  for (int level : {1, 2, 3, 4, 6})
     for (int filter = PNG_FILTER_VALUE_NONE; filter <= PNG_FILTER_VALUE_PAETH; ++filter)
       b->Args({level, filter});
   b->Unit(benchmark::kMillisecond);
@@ -191,7 +191,7 @@ BENCHMARK_CAPTURE(BM_PlanPng, Noise, false)->Unit(benchmark::kMillisecond);
 void BM_EncodeTexturePng(benchmark::State& state) {
   const TDIB pic = Texture(1024, 768);
   TPngOptions options;
-  options.level = static_cast<int>(state.range(0));
+  options.rgbLevel = options.paletteLevel = static_cast<int>(state.range(0));
   options.rgbFilter = static_cast<int>(state.range(1));
   std::size_t size = 0;
   for (auto _ : state) size = EncodePngWith(pic, options, "bench").size();

@@ -9,6 +9,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine/random_dots.h"
 #include "platform/palette.h"
 #include "platform/parallel_rows.h"
@@ -70,14 +74,48 @@ void Reduce24Fixed(const std::uint8_t* row, std::uint8_t* out, int width) {
   }
 }
 
+#if defined(__x86_64__)
+// Fourfold oversampling four pixels a step: each pixel's twelve bytes shuffled into channel order
+// and summed in pairs twice; the truncated means packed back to three bytes a pixel. Returns the
+// pixels done (the loads stop short of the row's end).
+__attribute__((target("ssse3"))) int Reduce24By4Wide(const std::uint8_t* row, std::uint8_t* out,
+                                                     int width) {
+  const __m128i channels = _mm_setr_epi8(0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1);
+  const __m128i packed = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m128i ones = _mm_set1_epi8(1);
+  int i = 0;
+  for (; i + 5 <= width; i += 4, row += 48, out += 12) {
+    __m128i pairs[4];
+    for (int t = 0; t < 4; ++t) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 12 * t));
+      pairs[t] = _mm_maddubs_epi16(_mm_shuffle_epi8(v, channels), ones);
+    }
+    const __m128i sums01 = _mm_srli_epi16(_mm_hadd_epi16(pairs[0], pairs[1]), 2);
+    const __m128i sums23 = _mm_srli_epi16(_mm_hadd_epi16(pairs[2], pairs[3]), 2);
+    const __m128i bytes = _mm_shuffle_epi8(_mm_packus_epi16(sums01, sums23), packed);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    const std::uint32_t last =
+        static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+    std::memcpy(out + 8, &last, 4);
+  }
+  return i;
+}
+#endif
+
 void Reduce24(const std::uint8_t* row, int ov, std::uint8_t* out, int width) {
   switch (ov) {
     case 2:
       return Reduce24Fixed<2>(row, out, width);
     case 3:
       return Reduce24Fixed<3>(row, out, width);
-    case 4:
-      return Reduce24Fixed<4>(row, out, width);
+    case 4: {
+      int done = 0;
+#if defined(__x86_64__)
+      static const bool wide = __builtin_cpu_supports("ssse3");
+      if (wide) done = Reduce24By4Wide(row, out, width);
+#endif
+      return Reduce24Fixed<4>(row + 12 * done, out + 3 * done, width - done);
+    }
     case 5:
       return Reduce24Fixed<5>(row, out, width);
     case 6:
@@ -351,64 +389,173 @@ void TRowBuilder<N, Link>::LinkRow(std::uint8_t* row, const std::uint8_t* m) {
   FillFromLinks(row);
 }
 
+namespace links {
+
+// Eight 16-bit links at a time where the processor has them; the scalar steps otherwise.
+#if defined(__x86_64__)
+constexpr int kBlock = 8;
+
+inline __m128i Iota(int from) {
+  return _mm_add_epi16(_mm_set1_epi16(static_cast<short>(from)),
+                       _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// p[j] == from + j for the whole block.
+inline bool Counts(const std::uint16_t* p, int from) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(v, Iota(from))) == 0xFFFF;
+}
+
+inline void StoreCount(std::uint16_t* p, int from) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), Iota(from));
+}
+
+// Every p[j] is x + j (no link) or below `mid`.
+inline bool NoneFrom(const std::uint16_t* p, int x, int mid) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i none = _mm_cmpeq_epi16(v, Iota(x));
+  const __m128i atOrAbove = _mm_cmpeq_epi16(
+      _mm_subs_epu16(_mm_set1_epi16(static_cast<short>(mid)), v), _mm_setzero_si128());
+  return _mm_movemask_epi8(_mm_andnot_si128(none, atOrAbove)) == 0;
+}
+#else
+constexpr int kBlock = 0;
+inline bool Counts(const std::uint16_t*, int) { return false; }
+inline void StoreCount(std::uint16_t*, int) {}
+inline bool NoneFrom(const std::uint16_t*, int, int) { return false; }
+#endif
+// Links of 32 bits (rows too long for 16) always go a position at a time.
+inline bool Counts(const std::uint32_t*, int) { return false; }
+inline bool NoneFrom(const std::uint32_t*, int, int) { return false; }
+
+// The link from `left` to `right`, keeping the shorter of two that meet.
+template <typename Link>
+inline void Link1(Link* ll, Link* lr, int left, int right) {
+  bool visible = true;
+  const int l = ll[right];
+  if (l != right) {
+    if (l < left) {
+      lr[l] = static_cast<Link>(l);
+      ll[right] = static_cast<Link>(right);
+    } else {
+      visible = false;
+    }
+  }
+  const int r = lr[left];
+  if (r != left) {
+    if (r > right) {
+      ll[r] = static_cast<Link>(r);
+      lr[left] = static_cast<Link>(left);
+    } else {
+      visible = false;
+    }
+  }
+  if (visible) ll[right] = static_cast<Link>(left), lr[left] = static_cast<Link>(right);
+}
+
+}  // namespace links
+
+// Pixels of one link length make a stretch of positions whose links run side by side. Where a
+// block of them meets only free positions, no link of the block hides another and the links are
+// stored as they come; other blocks go a position at a time.
 template <int N, typename Link>
 void TRowBuilder<N, Link>::LinkPositions(const std::uint8_t* m) {
   Link* ll = lookLeft_.data();
   Link* lr = lookRight_.data();
-  const int W = s_.W;
-  for (int i = 0, x = 0; i < s_.width; ++i) {
-    const int a = s_.P - shift_[m[i]];
-    for (int k = 0; k < s_.ov; ++k, ++x) {
-      const int left = x - a / 2, right = left + a;
-      if (left < 0 || right >= W) continue;
-      bool visible = true;
-      const int l = ll[right];
-      if (l != right) {
-        if (l < left) {
-          lr[l] = static_cast<Link>(l);
-          ll[right] = static_cast<Link>(right);
+  const int W = s_.W, ov = s_.ov;
+  for (int i = 0; i < s_.width;) {
+    const int shift = shift_[m[i]];
+    int j = i + 1;
+    while (j < s_.width && shift_[m[j]] == shift) ++j;
+    const int a = s_.P - shift, half = a / 2;
+    // Only links within the row: left = x - half >= 0, right = left + a < W.
+    int x = std::max(i * ov, half);
+    const int end = std::min(j * ov, W - a + half);
+    i = j;
+    if constexpr (sizeof(Link) == 2 && links::kBlock > 0) {
+      for (; x + links::kBlock <= end; x += links::kBlock) {
+        const int left = x - half, right = left + a;
+        if (links::Counts(ll + right, right) && links::Counts(lr + left, left)) {
+          links::StoreCount(ll + right, left);
+          links::StoreCount(lr + left, right);
         } else {
-          visible = false;
+          for (int e = 0; e < links::kBlock; ++e) links::Link1(ll, lr, left + e, right + e);
         }
       }
-      const int r = lr[left];
-      if (r != left) {
-        if (r > right) {
-          ll[r] = static_cast<Link>(r);
-          lr[left] = static_cast<Link>(left);
-        } else {
-          visible = false;
-        }
-      }
-      if (visible) ll[right] = static_cast<Link>(left), lr[left] = static_cast<Link>(right);
     }
+    for (; x < end; ++x) links::Link1(ll, lr, x - half, x - half + a);
   }
 }
 
 // Pattern column 0 lies at mid; a free position right after a copied run repeats its neighbour.
+// Blocks of positions that all copy at one distance, or all take the pattern, go at once.
 template <int N, typename Link>
 void TRowBuilder<N, Link>::FillFromLinks(std::uint8_t* row) const {
   const Link* ll = lookLeft_.data();
   const Link* lr = lookRight_.data();
   const int W = s_.W, P = s_.P, mid = W / 2 - P / 2;
+  constexpr int B = sizeof(Link) == 2 ? links::kBlock : 0;
   int h = -10;
-  for (int x = mid, k = 0; x < W; ++x, k = k + 1 == P ? 0 : k + 1) {
-    const int l = ll[x];
-    if (l != x && l >= mid) {
-      Put(row, x, row + N * l);
-      h = x;
-    } else {
-      Put(row, x, x - 1 == h ? row + N * (x - 1) : Pat(k));
+  for (int x = mid, k = 0; x < W;) {
+    if (B > 0 && x + B <= W) {
+      const int l = ll[x];
+      if (l >= mid && x - l >= B && links::Counts(ll + x, l)) {
+        std::memcpy(row + N * x, row + N * l, N * B);
+        h = x + B - 1;
+        x += B;
+        for (k += B; k >= P;) k -= P;
+        continue;
+      }
+      if (x - 1 != h && k + B <= P && links::NoneFrom(ll + x, x, mid)) {
+        std::memcpy(row + N * x, Pat(k), N * B);
+        x += B;
+        k += B;
+        if (k == P) k = 0;
+        continue;
+      }
+    }
+    for (const int end = std::min(W, x + std::max(B, 1)); x < end;) {
+      const int l = ll[x];
+      if (l != x && l >= mid) {
+        Put(row, x, row + N * l);
+        h = x;
+      } else {
+        Put(row, x, x - 1 == h ? row + N * (x - 1) : Pat(k));
+      }
+      ++x;
+      k = k + 1 == P ? 0 : k + 1;
     }
   }
   h = -10;
-  for (int x = mid - 1, k = P - 1; x >= 0; --x, k = k == 0 ? P - 1 : k - 1) {
-    const int r = lr[x];
-    if (r != x) {
-      Put(row, x, row + N * r);
-      h = x;
-    } else {
-      Put(row, x, x + 1 == h ? row + N * (x + 1) : Pat(k));
+  for (int x = mid - 1, k = P - 1; x >= 0;) {
+    if (B > 0 && x + 1 >= B) {
+      const int b = x + 1 - B;  // the block is b .. x
+      const int r = lr[b];
+      if (r - b >= B && links::Counts(lr + b, r)) {
+        std::memcpy(row + N * b, row + N * r, N * B);
+        h = b;
+        x -= B;
+        for (k -= B; k < 0;) k += P;
+        continue;
+      }
+      if (x + 1 != h && k + 1 >= B && links::Counts(lr + b, b)) {
+        std::memcpy(row + N * b, Pat(k + 1 - B), N * B);
+        x -= B;
+        k -= B;
+        if (k < 0) k = P - 1;
+        continue;
+      }
+    }
+    for (const int end = std::max(-1, x - std::max(B, 1)); x > end;) {
+      const int r = lr[x];
+      if (r != x) {
+        Put(row, x, row + N * r);
+        h = x;
+      } else {
+        Put(row, x, x + 1 == h ? row + N * (x + 1) : Pat(k));
+      }
+      --x;
+      k = k == 0 ? P - 1 : k - 1;
     }
   }
 }

@@ -103,8 +103,8 @@ void ConvertRow(const TReadLayout& l, const std::uint8_t* src, TDIB& out, int y)
   std::uint8_t* dst = out.ScanLine(y);
   const int w = static_cast<int>(l.width);
   const int step = l.channels * l.depth / 8, sample = l.depth / 8;
-  if (l.colorType == PNG_COLOR_TYPE_PALETTE) {
-    std::memcpy(dst, src, static_cast<std::size_t>(w));
+  if (l.colorType == PNG_COLOR_TYPE_PALETTE || (l.channels == 1 && l.depth == 8)) {
+    std::memcpy(dst, src, static_cast<std::size_t>(w));  // indices, or 8-bit grey as is
   } else if (l.channels <= 2) {  // grey, grey + alpha
     for (int x = 0; x < w; ++x) dst[x] = Sample(src + x * step, l.depth);
   } else {  // RGB, RGBA

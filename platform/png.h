@@ -1,7 +1,7 @@
 #pragma once
 // PNG files. Reading through libpng: grey (1-16 bits) as 8-bit with GreyRamp (16-bit depths scaled
 // to 8 by rounding), palette as 8-bit with its table, RGB and RGBA as 24-bit (alpha dropped, pixels
-// taken as stored). Writing (our own encoder over libdeflate): an 8-bit picture with its
+// taken as stored). Writing (our own encoder over zlib, in bands): an 8-bit picture with its
 // palette; a 24-bit picture with at most 256 colours as a palette PNG, otherwise RGB.
 // Errors: TFileError.
 #include <cstddef>

@@ -1,5 +1,6 @@
-// The PNG writer: the rows filtered in one pass into the compressor's input, compressed as one
-// zlib stream by libdeflate, and wrapped in chunks. libpng is used for reading only.
+// The PNG writer: bands of rows filtered and deflated on their own threads, joined into one zlib
+// stream (every band but the last ends on a byte boundary; the Adler-32 sums combined), and
+// wrapped in chunks. libdeflate gives the sums; libpng is used for reading only.
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -9,10 +10,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/parallel_rows.h"
 #include "platform/png.h"
 #include "platform/png_palette.h"
 
@@ -123,33 +126,9 @@ void BgrToRgb(const std::uint8_t* bgr, std::uint8_t* rgb, std::size_t pixels) {
   }
 }
 
-// A buffer kept by its thread from one picture to the next: fresh memory costs a page fault per
-// 4 KiB at its first touch, which for a Full HD picture is a good part of compressing it. Pictures
-// past kKeepAtMost get memory of their own, given back after them.
-class TKeptBuffer {
- public:
-  std::uint8_t* Get(std::size_t n) {
-    if (n > size_) {
-      data_.reset(new std::uint8_t[n]);  // uninitialised: written before it is read
-      size_ = n;
-    }
-    return data_.get();
-  }
-  void Trim() {
-    if (size_ > kKeepAtMost) data_.reset(), size_ = 0;
-  }
-
- private:
-  static constexpr std::size_t kKeepAtMost = std::size_t{64} << 20;
-  std::unique_ptr<std::uint8_t[]> data_;
-  std::size_t size_ = 0;
-};
-
-thread_local TKeptBuffer keptRows, keptStream;
-
-// Rows as the compressor takes them, each after its filter byte, in order and a band at a time
-// when asked so; rows of a true-colour picture are turned to RGB order in scratch rows that stay
-// in the cache, the last one kept as the row above the next band.
+// Rows as the compressor takes them, each after its filter byte, in order from a band's first
+// row; rows of a true-colour picture are turned to RGB order in scratch rows that stay in the
+// cache, the last one kept as the row above the next call.
 class TRowFilter {
  public:
   TRowFilter(TPngPlan& plan, int type)
@@ -160,6 +139,18 @@ class TRowFilter {
         scratch_(rgb_ ? 2 * n_ : 0),
         zeros_(n_, 0),
         up_(zeros_.data()) {}
+
+  // Takes row `y` - 1 as the row above the next one filtered (a band's first row is filtered
+  // against the last row of the band before).
+  void StartAt(std::size_t y) {
+    up_ = zeros_.data();
+    if (y == 0) return;
+    up_ = plan_.Row(static_cast<int>(y - 1));
+    if (!rgb_) return;
+    std::uint8_t* line = scratch_.data() + ((y - 1) & 1) * n_;
+    BgrToRgb(up_, line, plan_.width);
+    up_ = line;
+  }
 
   void Rows(std::size_t first, std::size_t count, std::uint8_t* out) {
     const int bpp = rgb_ ? 3 : 1;  // packed indices of under 8 bits filter bytewise, as defined
@@ -184,104 +175,188 @@ class TRowFilter {
   const std::uint8_t* up_;
 };
 
-// The compressor's input, all rows at once.
-std::uint8_t* FilteredRows(TPngPlan& plan, int type, std::size_t& size) {
-  size = (plan.rowBytes + 1) * plan.height;
-  std::uint8_t* out = keptRows.Get(size);
-  TRowFilter(plan, type).Rows(0, plan.height, out);
-  return out;
-}
-
-// Runs zlib until its input is taken (and with Z_FINISH the stream ended), appending to `out`.
-int Deflate(z_stream& z, std::vector<std::uint8_t>& out, int flush) {
-  constexpr std::size_t kStep = std::size_t{1} << 20;
-  int result = Z_OK;
-  while (z.avail_in > 0 || (flush == Z_FINISH && result != Z_STREAM_END)) {
-    const std::size_t used = out.size();
-    out.resize(used + kStep);
-    z.next_out = out.data() + used;
-    z.avail_out = static_cast<uInt>(kStep);
-    result = deflate(&z, flush);
-    out.resize(used + kStep - z.avail_out);
-    if (result == Z_STREAM_ERROR) return result;
+// Bytes kept from one picture to the next, uninitialised: fresh memory costs a page fault per
+// 4 KiB at its first touch, which for a Full HD picture is a good part of compressing it. More
+// than kKeepAtMost is given back after the picture.
+class TKeptBytes {
+ public:
+  std::uint8_t* data() { return data_.get(); }
+  const std::uint8_t* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  // Room for `n` more bytes after size().
+  std::uint8_t* Room(std::size_t n) {
+    if (size_ + n > capacity_) {
+      const std::size_t capacity = std::max(size_ + n, capacity_ + capacity_ / 2);
+      std::unique_ptr<std::uint8_t[]> bigger(new std::uint8_t[capacity]);
+      if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+      data_ = std::move(bigger);
+      capacity_ = capacity;
+    }
+    return data_.get() + size_;
   }
-  return result;
-}
-
-// The zlib stream of a picture too large to filter whole: a band of rows at a time through
-// zlib's streaming compressor, so memory grows by the compressed size only.
-std::vector<std::uint8_t> StreamedRows(TPngPlan& plan, int type, int level,
-                                       const std::string& name) {
-  const std::size_t n = plan.rowBytes + 1, h = plan.height;
-  const std::size_t band = std::max<std::size_t>(1, (std::size_t{1} << 20) / n);
-  const bool asStored = !plan.packed.empty() && type == PNG_FILTER_VALUE_NONE;
-  std::vector<std::uint8_t> rows(asStored ? 0 : band * n), out;
-  z_stream z{};
-  if (deflateInit(&z, std::clamp(level, 1, 9)) != Z_OK)
-    throw TFileError(name, "cannot encode PNG: out of memory");
-  TRowFilter filter(plan, type);
-  int result = Z_OK;
-  for (std::size_t y = 0; y < h && result != Z_STREAM_ERROR; y += band) {
-    const std::size_t count = std::min(band, h - y);
-    if (!asStored) filter.Rows(y, count, rows.data());
-    z.next_in = asStored ? plan.packed.data() + y * n : rows.data();
-    z.avail_in = static_cast<uInt>(count * n);
-    result = Deflate(z, out, y + count == h ? Z_FINISH : Z_NO_FLUSH);
+  void Grow(std::size_t n) { size_ += n; }
+  void Trim() {
+    if (capacity_ > kKeepAtMost) data_.reset(), size_ = capacity_ = 0;
   }
-  deflateEnd(&z);
-  if (result != Z_STREAM_END) throw TFileError(name, "cannot encode PNG: compression failed");
-  return out;
-}
 
-struct TCompressorFree {
-  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+ private:
+  static constexpr std::size_t kKeepAtMost = std::size_t{64} << 20;
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::size_t size_ = 0, capacity_ = 0;
 };
 
-// One compressor per thread and level, kept: making one costs more than a small picture.
-libdeflate_compressor* Compressor(int level) {
-  thread_local std::unique_ptr<libdeflate_compressor, TCompressorFree> kept;
-  thread_local int keptLevel = -1;
-  if (!kept || keptLevel != level) {
-    kept.reset(libdeflate_alloc_compressor(level));
-    keptLevel = kept ? level : -1;
+// One zlib compressor per thread, kept: making one costs more than compressing a small band.
+// Raw deflate: the bands join into one stream under a header and sum of our own.
+class TKeptDeflater {
+ public:
+  ~TKeptDeflater() {
+    if (level_ >= 0) deflateEnd(&z_);
   }
-  return kept.get();
+  z_stream* Get(int level) {
+    if (level_ == level) {
+      if (deflateReset(&z_) == Z_OK) return &z_;
+    }
+    if (level_ >= 0) deflateEnd(&z_);
+    z_ = z_stream{};
+    level_ = deflateInit2(&z_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK ? level : -1;
+    return level_ >= 0 ? &z_ : nullptr;
+  }
+
+ private:
+  z_stream z_{};
+  int level_ = -1;
+};
+
+thread_local TKeptDeflater keptDeflater;
+thread_local TKeptBytes keptFiltered;
+
+// A band of rows as raw deflate data that ends on a byte boundary (a sync flush; the last band
+// ends the stream), with the Adler-32 of its input and the CRC-32 of its output.
+struct TBand {
+  TKeptBytes data;
+  std::size_t inputSize = 0;
+  std::uint32_t adler = 1, crc = 0;
+  bool failed = false;
+};
+
+// Runs zlib until the input is taken and, with a flush, the flushed data is out.
+bool Deflate(z_stream& z, TKeptBytes& out, int flush) {
+  constexpr std::size_t kStep = std::size_t{256} << 10;
+  for (;;) {
+    const std::size_t room = std::max<std::size_t>(kStep, deflateBound(&z, z.avail_in));
+    z.next_out = out.Room(room);
+    z.avail_out = static_cast<uInt>(std::min<std::size_t>(room, 1u << 30));
+    const uInt given = z.avail_out;
+    const int result = deflate(&z, flush);
+    out.Grow(given - z.avail_out);
+    if (result == Z_STREAM_ERROR) return false;
+    if (flush == Z_FINISH) {
+      if (result == Z_STREAM_END) return true;
+    } else if (z.avail_in == 0 && z.avail_out > 0) {
+      return true;
+    }
+  }
 }
+
+// Bytes of filtered rows handed to zlib at a time: small enough to stay in the cache.
+constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
+
+void CompressBand(TPngPlan& plan, int type, int level, std::size_t y0, std::size_t y1, bool last,
+                  TBand& band) {
+  band.data.clear();
+  band.adler = 1;
+  band.crc = 0;
+  const std::size_t n = plan.rowBytes + 1;
+  band.inputSize = (y1 - y0) * n;
+  z_stream* z = keptDeflater.Get(level);
+  if (!z) {
+    band.failed = true;
+    return;
+  }
+  const bool asStored = !plan.packed.empty() && type == PNG_FILTER_VALUE_NONE;
+  const std::size_t chunk = std::max<std::size_t>(1, kChunkBytes / n);
+  std::uint8_t* rows = asStored ? nullptr : keptFiltered.Room(chunk * n);
+  TRowFilter filter(plan, type);
+  filter.StartAt(y0);
+  for (std::size_t y = y0; y < y1; y += chunk) {
+    const std::size_t count = std::min(chunk, y1 - y);
+    if (!asStored) filter.Rows(y, count, rows);
+    const std::uint8_t* in = asStored ? plan.packed.data() + y * n : rows;
+    band.adler = libdeflate_adler32(band.adler, in, count * n);
+    z->next_in = const_cast<std::uint8_t*>(in);
+    z->avail_in = static_cast<uInt>(count * n);
+    const int flush = y + count < y1 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+    if (!Deflate(*z, band.data, flush)) {
+      band.failed = true;
+      return;
+    }
+  }
+  band.crc = libdeflate_crc32(0, band.data.data(), band.data.size());
+}
+
+// The bands of the calling thread's pictures, kept with their memory.
+thread_local std::vector<std::unique_ptr<TBand>> keptBands;
 
 }  // namespace
 
 namespace {
 
-// A picture's PNG in three parts: all before the IDAT data, the compressed rows (in the thread's
-// kept buffer, good until its next picture), and the IDAT CRC with IEND.
+// A picture's PNG in three parts: all before the IDAT data, the compressed rows (the zlib header,
+// the bands in the calling thread's kept buffers, good until its next picture, and the sum), and
+// the IDAT CRC with IEND.
 struct TPngParts {
   std::vector<std::uint8_t> head, tail;
-  const std::uint8_t* stream = nullptr;
-  std::size_t size = 0;
-  std::vector<std::uint8_t> streamed;  // the stream when it was made a band at a time
+  std::uint8_t zlibHead[2] = {0x78, 0x01};
+  std::uint8_t adler[4] = {};
+  std::vector<const TBand*> bands;
+  std::size_t size = 0;  // of the zlib stream
 };
 
-// The compressed rows in `parts`: all rows at once through libdeflate, or a band at a time.
-void CompressRows(TPngPlan& plan, int filter, const TPngOptions& options, const std::string& name,
+// Band boundaries: `bandRows` rows each, or one band per thread that the work would get.
+std::vector<std::size_t> BandStarts(const TPngPlan& plan, int bandRows) {
+  const std::size_t h = plan.height, n = plan.rowBytes + 1;
+  const std::size_t each = bandRows > 0 ? static_cast<std::size_t>(bandRows) : 0;
+  std::size_t bands =
+      each > 0 ? (h + each - 1) / each : static_cast<std::size_t>(RowThreads(h * n));
+  bands = std::clamp<std::size_t>(bands, 1, h);
+  std::vector<std::size_t> starts(bands + 1);
+  for (std::size_t b = 0; b <= bands; ++b)
+    starts[b] = each > 0 ? std::min(h, b * each) : h * b / bands;
+  return starts;
+}
+
+// The compressed rows in `parts`: bands of rows filtered and compressed on their own threads,
+// joined into one zlib stream.
+void CompressRows(TPngPlan& plan, int filter, int level, int bandRows, const std::string& name,
                   TPngParts& parts) {
-  if ((plan.rowBytes + 1) * plan.height > options.wholeAtMost) {
-    parts.streamed = StreamedRows(plan, filter, options.level, name);
-    parts.stream = parts.streamed.data();
-    parts.size = parts.streamed.size();
-    return;
+  const std::vector<std::size_t> starts = BandStarts(plan, bandRows);
+  const int bands = static_cast<int>(starts.size() - 1);
+  // The calling thread's bands, by name: inside the threads `keptBands` is each thread's own.
+  std::vector<std::unique_ptr<TBand>>& kept = keptBands;
+  while (kept.size() < static_cast<std::size_t>(bands)) kept.push_back(std::make_unique<TBand>());
+  level = std::clamp(level, 0, 9);
+  std::vector<std::exception_ptr> errors(bands);
+  const std::size_t n = plan.rowBytes + 1;
+  ForEachRow(bands, (starts[1] - starts[0]) * n, [&](int b) {
+    try {
+      CompressBand(plan, filter, level, starts[b], starts[b + 1], b + 1 == bands, *kept[b]);
+    } catch (...) {
+      errors[b] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+  std::uint32_t adler = 1;
+  parts.size = sizeof parts.zlibHead + sizeof parts.adler;
+  for (int b = 0; b < bands; ++b) {
+    const TBand& band = *kept[b];
+    if (band.failed) throw TFileError(name, "cannot encode PNG: compression failed");
+    adler = static_cast<std::uint32_t>(adler32_combine(adler, band.adler, band.inputSize));
+    parts.bands.push_back(&band);
+    parts.size += band.data.size();
   }
-  std::size_t size = plan.packed.size();
-  const std::uint8_t* input = plan.packed.data();  // already stored with filter type none
-  if (plan.packed.empty() || filter != PNG_FILTER_VALUE_NONE)
-    input = FilteredRows(plan, filter, size);
-  libdeflate_compressor* compressor = Compressor(options.level);
-  if (!compressor) throw TFileError(name, "cannot encode PNG: out of memory");
-  const std::size_t bound = libdeflate_zlib_compress_bound(compressor, size);
-  std::uint8_t* stream = keptStream.Get(bound);
-  parts.size = libdeflate_zlib_compress(compressor, input, size, stream, bound);
-  parts.stream = stream;
-  keptRows.Trim();
-  if (parts.size == 0) throw TFileError(name, "cannot encode PNG: compression failed");
+  PutU32Be(parts.adler, adler);
 }
 
 TPngParts EncodeParts(const TDIB& picture, const TPngOptions& options, const std::string& name) {
@@ -290,17 +365,26 @@ TPngParts EncodeParts(const TDIB& picture, const TPngOptions& options, const std
   PlanPng(picture, plan);
   const bool palette = plan.colorType == PNG_COLOR_TYPE_PALETTE;
   TPngParts parts;
-  CompressRows(plan, palette ? options.paletteFilter : options.rgbFilter, options, name, parts);
+  CompressRows(plan, palette ? options.paletteFilter : options.rgbFilter,
+               palette ? options.paletteLevel : options.rgbLevel, options.bandRows, name, parts);
   AppendHeader(parts.head, plan);
   OpenChunk(parts.head, "IDAT", 0);
   parts.head.resize(parts.head.size() - 4);  // the CRC follows the data, in the tail
   PutU32Be(parts.head.data() + parts.head.size() - 8, static_cast<std::uint32_t>(parts.size));
-  const std::uint32_t crc =
-      libdeflate_crc32(libdeflate_crc32(0, "IDAT", 4), parts.stream, parts.size);
+  std::uint32_t crc = libdeflate_crc32(libdeflate_crc32(0, "IDAT", 4), parts.zlibHead, 2);
+  for (const TBand* band : parts.bands)
+    crc = static_cast<std::uint32_t>(crc32_combine(crc, band->crc, band->data.size()));
+  crc = libdeflate_crc32(crc, parts.adler, 4);
   parts.tail.resize(4);
   PutU32Be(parts.tail.data(), crc);
   SealChunk(parts.tail, OpenChunk(parts.tail, "IEND", 0), 0);
   return parts;
+}
+
+// Gives back what a very large picture took.
+void TrimKept() {
+  keptFiltered.Trim();
+  for (const std::unique_ptr<TBand>& band : keptBands) band->data.Trim();
 }
 
 }  // namespace
@@ -311,18 +395,24 @@ std::vector<std::uint8_t> EncodePngWith(const TDIB& picture, const TPngOptions& 
   std::vector<std::uint8_t> out;
   out.reserve(parts.head.size() + parts.size + parts.tail.size());
   out.insert(out.end(), parts.head.begin(), parts.head.end());
-  out.insert(out.end(), parts.stream, parts.stream + parts.size);
+  out.insert(out.end(), parts.zlibHead, parts.zlibHead + 2);
+  for (const TBand* band : parts.bands)
+    out.insert(out.end(), band->data.data(), band->data.data() + band->data.size());
+  out.insert(out.end(), parts.adler, parts.adler + 4);
   out.insert(out.end(), parts.tail.begin(), parts.tail.end());
-  keptStream.Trim();
+  TrimKept();
   return out;
 }
 
 void WritePngWith(const TDIB& picture, const TPngOptions& options, const std::string& path) {
   const TPngParts parts = EncodeParts(picture, options, path);
   WriteFileAtomically(path, [&](std::FILE* f) {
-    return std::fwrite(parts.head.data(), 1, parts.head.size(), f) == parts.head.size() &&
-           std::fwrite(parts.stream, 1, parts.size, f) == parts.size &&
-           std::fwrite(parts.tail.data(), 1, parts.tail.size(), f) == parts.tail.size();
+    auto put = [f](const std::uint8_t* data, std::size_t n) {
+      return std::fwrite(data, 1, n, f) == n;
+    };
+    bool ok = put(parts.head.data(), parts.head.size()) && put(parts.zlibHead, 2);
+    for (const TBand* band : parts.bands) ok = ok && put(band->data.data(), band->data.size());
+    return ok && put(parts.adler, 4) && put(parts.tail.data(), parts.tail.size());
   });
-  keptStream.Trim();
+  TrimKept();
 }

@@ -34,18 +34,21 @@ struct TPngPlan {
   }
 };
 
-// Compression level (libdeflate's, 0..12) and the row filter of each layout
-// (PNG_FILTER_VALUE_NONE .. PNG_FILTER_VALUE_PAETH); the defaults are what WritePng uses. Measured
-// on Full HD stereograms (bench/platform_bench): filtering packed palette indices only costs;
-// for RGB rows "up" gives the smallest files of random dots and of textures at the speed of "sub",
-// and level 2 is as fast as 1 with files up to a sixth smaller.
-// Pictures of more than `wholeAtMost` bytes of rows are compressed a band at a time by zlib:
-// slower, but without a second copy of the picture in memory.
+// Compression level (zlib's, 0..9) and row filter (PNG_FILTER_VALUE_NONE .. PNG_FILTER_VALUE_PAETH)
+// of each layout; the defaults are what WritePng uses. Measured on Full HD stereograms
+// (bench/platform_bench and the command line's pictures): filtering packed palette indices only
+// costs; for RGB rows "up" gives the smallest files of random dots and of textures at the speed of
+// "sub". Against the former writer (libdeflate level 2 on one thread), RGB level 2 costs about as
+// much as level 1 and keeps files of coarse dots, fine dots and oversampled textures within 6 %
+// (level 1: textures 13 % larger); packed palette rows, a fraction of the bytes, need level 4.
+// Rows are compressed in bands, each on a thread of its own: `bandRows` rows each, or with 0 one
+// band per thread the picture's work gets.
 struct TPngOptions {
-  int level = 2;
+  int rgbLevel = 2;
+  int paletteLevel = 4;
   int paletteFilter = PNG_FILTER_VALUE_NONE;
   int rgbFilter = PNG_FILTER_VALUE_UP;
-  std::size_t wholeAtMost = std::size_t{64} << 20;
+  int bandRows = 0;
 };
 
 // EncodePng with chosen options (for measuring them); errors are labelled with `name`.

@@ -220,27 +220,41 @@ TColor MeanOf(const std::vector<TColor>& row, int i, int ov) {
   return MakeColor(r / ov, g / ov, b / ov);
 }
 
-// The fast paths (shift table, integer columns, reused buffers, per-depth loops) against the
-// plain transcription, over a sphere, in both directions and several oversamplings.
-TEST(RendererTest, MatchesPlainTranscriptionOnSphere) {
-  for (int width : {200, 201})
-    for (int ov : {1, 2, 3})
-      for (int algorithm : {0, 1, 2})
-        for (int direction : {1, -1}) {
-          TEngine e;
-          e.Params = Settings(width, 12, 40, ov, algorithm);
-          e.Params.RenderDirection = direction;
-          SetPictures(
-              e, [&](int x, int y) { return Sphere(x, y, width, 12); }, Varied);
-          RenderDotweave(e);
-          for (int y = 0; y < 12; ++y) {
-            const auto ref = ReferenceRow(e.Params, e.MaskImage, e.PatternImage, y);
-            for (int x = 0; x < width; ++x)
-              ASSERT_EQ(e.OutputImage.PixelColor(x, y), MeanOf(ref, x, ov))
-                  << "w " << width << " ov " << ov << " alg " << algorithm << " dir " << direction
-                  << " at " << x << "," << y;
+// The fast paths (shift table, integer columns, reused buffers, per-depth loops, links and fills
+// a block at a time, wide reductions) against the plain transcription, in both directions and
+// several oversamplings, over depth maps that keep links side by side (sphere, terraces) and that
+// make them cross and hide one another (noise, lone spikes on a plane).
+TEST(RendererTest, MatchesPlainTranscriptionOnDepthMaps) {
+  struct Mask {
+    const char* name;
+    std::function<std::uint32_t(int x, int y, int w, int h)> depth;
+  };
+  const Mask masks[] = {
+      {"sphere", [](int x, int y, int w, int h) { return Sphere(x, y, w, h); }},
+      {"terraces", [](int x, int, int w, int) { return std::uint32_t(x * 5 / w * 60); }},
+      {"noise", [](int x, int y, int,
+                   int) { return std::uint32_t((x * 7919 + y * 104729) * 2654435761u >> 24); }},
+      {"spikes", [](int x, int y, int, int) { return (x * 31 + y * 17) % 23 == 0 ? 240u : 30u; }},
+  };
+  for (const Mask& mask : masks)
+    for (int width : {200, 201})
+      for (int ov : {1, 2, 3, 4})
+        for (int algorithm : {0, 1, 2})
+          for (int direction : {1, -1}) {
+            TEngine e;
+            e.Params = Settings(width, 12, 40, ov, algorithm);
+            e.Params.RenderDirection = direction;
+            SetPictures(
+                e, [&](int x, int y) { return mask.depth(x, y, width, 12); }, Varied);
+            RenderDotweave(e);
+            for (int y = 0; y < 12; ++y) {
+              const auto ref = ReferenceRow(e.Params, e.MaskImage, e.PatternImage, y);
+              for (int x = 0; x < width; ++x)
+                ASSERT_EQ(e.OutputImage.PixelColor(x, y), MeanOf(ref, x, ov))
+                    << mask.name << " w " << width << " ov " << ov << " alg " << algorithm
+                    << " dir " << direction << " at " << x << "," << y;
+            }
           }
-        }
 }
 
 TColorTable RainbowTable() {

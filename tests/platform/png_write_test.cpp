@@ -1,6 +1,7 @@
 // The PNG writer against the libpng writer it replaced, and against a decoder of our own that
 // shares nothing with libpng (zlib's inflate, the format's filters).
 #include <gtest/gtest.h>
+#include <omp.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -87,8 +88,10 @@ std::vector<std::vector<TColor>> DecodeIndependently(const Bytes& file) {
   const std::size_t n = (static_cast<std::size_t>(w) * channels * depth + 7) / 8;
   Bytes raw((n + 1) * h);
   uLongf size = raw.size();
-  EXPECT_EQ(uncompress(raw.data(), &size, idat.data(), idat.size()), Z_OK);
+  uLong taken = idat.size();
+  EXPECT_EQ(uncompress2(raw.data(), &size, idat.data(), &taken), Z_OK);
   EXPECT_EQ(size, raw.size());
+  EXPECT_EQ(taken, idat.size()) << "data after the end of the stream";
   Unfilter(raw, n, h, channels);
   std::vector<std::vector<TColor>> rows(h);
   for (std::size_t y = 0; y < h; ++y) {
@@ -166,33 +169,54 @@ TEST_P(PngWriteTest, DecodesToTheOldWritersPicture) {
   EXPECT_EQ(DecodeIndependently(now), ColoursOf(pic));
 }
 
-// Every filter and level, rows compressed all at once and a band at a time.
-TEST_P(PngWriteTest, EveryFilterAndLevelDecodesAlike) {
+// Every filter and level, the rows in one band, in bands of one row and in bands of a few rows
+// (the last band shorter).
+TEST_P(PngWriteTest, EveryFilterLevelAndBandingDecodesAlike) {
   const TDIB& pic = GetParam().picture;
   for (int filter = PNG_FILTER_VALUE_NONE; filter <= PNG_FILTER_VALUE_PAETH; ++filter)
-    for (int level : {0, 1, 6, 12})
-      for (std::size_t whole : {std::size_t{1} << 30, std::size_t{0}}) {
-        const TPngOptions options{level, filter, filter, whole};
+    for (int level : {0, 1, 6, 9})
+      for (int bandRows : {0, 1, 2, 4}) {
+        const TPngOptions options{level, level, filter, filter, bandRows};
         const Bytes file = EncodePngWith(pic, options, "p.png");
-        EXPECT_EQ(DecodeIndependently(file), ColoursOf(pic)) << filter << " " << level << whole;
+        EXPECT_EQ(DecodeIndependently(file), ColoursOf(pic))
+            << filter << " " << level << " " << bandRows;
         EXPECT_EQ(ColoursOf(ReadPngFromMemory(file.data(), file.size(), "p.png")), ColoursOf(pic))
-            << filter << " " << level << " " << whole;
+            << filter << " " << level << " " << bandRows;
       }
 }
 
-// A picture of several bands: each band's first row is filtered against the last of the band
-// before.
-TEST(PngWriteBands, BandsJoinUp) {
+// Pictures of many bands: each band's first row is filtered against the last of the band before,
+// every band but the last ends on a byte boundary, and the sums of the bands combine. Large
+// enough that the automatic split spreads the bands over the threads.
+TEST(PngWriteBands, BandsJoinIntoOneStream) {
   Lcg rng(31);
-  const TDIB noise = TrueColourPicture(3000, 300, [&](int x, int y) {
+  const TDIB noise = TrueColourPicture(1200, 250, [&](int x, int y) {
     return (rng.Next() & 0x0F0F0F) + MakeColor(x & 255, y & 255, (x + y) & 255);
   });
-  const TDIB dots = Dots(1001, 2500, 16, 32);  // rows of 501 bytes: two bands
+  const TDIB dots = Dots(1001, 900, 16, 32);  // packed palette rows of 501 bytes
   for (const TDIB* pic : {&noise, &dots})
-    for (int filter = PNG_FILTER_VALUE_NONE; filter <= PNG_FILTER_VALUE_PAETH; ++filter) {
-      const Bytes file = EncodePngWith(*pic, TPngOptions{2, filter, filter, 0}, "b.png");
-      EXPECT_EQ(DecodeIndependently(file), ColoursOf(*pic)) << pic->Width() << " " << filter;
-    }
+    for (int filter = PNG_FILTER_VALUE_NONE; filter <= PNG_FILTER_VALUE_PAETH; ++filter)
+      for (int bandRows : {0, 1, 97, pic->Height() - 1, pic->Height()}) {
+        const Bytes file =
+            EncodePngWith(*pic, TPngOptions{1, 4, filter, filter, bandRows}, "b.png");
+        EXPECT_EQ(DecodeIndependently(file), ColoursOf(*pic))
+            << pic->Width() << " " << filter << " " << bandRows;
+        EXPECT_EQ(ColoursOf(ReadPngFromMemory(file.data(), file.size(), "b.png")), ColoursOf(*pic))
+            << pic->Width() << " " << filter << " " << bandRows;
+      }
+}
+
+// The bytes do not depend on how many threads compress the bands.
+TEST(PngWriteBands, SameBytesOnOneThread) {
+  Lcg rng(5);
+  const TDIB noise = TrueColourPicture(1500, 400, [&](int, int) { return rng.Next() & 0xFFFFFF; });
+  const TPngOptions options{1, 4, PNG_FILTER_VALUE_UP, PNG_FILTER_VALUE_UP, 37};
+  const Bytes many = EncodePngWith(noise, options, "m.png");
+  const int threads = omp_get_max_threads();
+  omp_set_num_threads(1);
+  const Bytes one = EncodePngWith(noise, options, "o.png");
+  omp_set_num_threads(threads);
+  EXPECT_EQ(many, one);
 }
 
 using PngWriteFileTest = TempDirTest;
