@@ -16,6 +16,7 @@
 
 #include "dotweave/dialog_parts.h"
 #include "dotweave/main_form.h"
+#include "shared/ui/key_rules.h"
 #include "shared/ui/preview_box.h"
 
 namespace {
@@ -51,6 +52,7 @@ void TPrintForm::FormCreate() {
   setWindowTitle(L("Print"));
   BuildControls();
   LayOut();
+  SetEnterButton(this, BtnPrint);
   const TPrintSettings s = LoadPrintSettings(main_.Settings(), picture_.Width(), picture_.Height());
   printer_.setPageOrientation(s.Orientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
   ReadPage();
@@ -76,7 +78,6 @@ void TPrintForm::FormCreate() {
 
 void TPrintForm::BuildControls() {
   BtnPrint = Named(new QPushButton(L("&Print")), "BtnPrint");
-  BtnPrint->setDefault(true);
   BtnPageSetup = Named(new QPushButton(L("Pa&ge Setup...")), "BtnPageSetup");
   BtnCancel = Named(new QPushButton(L("&Cancel")), "BtnCancel");
   PanelPreview = Named(new QFrame, "PanelPreview");

@@ -1,5 +1,6 @@
 #include "shared/ui/html_help.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -61,6 +62,7 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
 THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("HelpWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_QuitOnClose, false);  // closing the main window ends the program
   resize(820, 600);
   browser_ = new THelpBrowser;
   contents_ = new QTreeWidget;
@@ -171,11 +173,30 @@ void THelpWindow::ContentsClicked(QTreeWidgetItem* item) {
   if (!page.isEmpty()) browser_->setSource(PageUrl(page.toStdString()));
 }
 
+void THelpWindow::FollowModal() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == parentWidget()) return;
+  const bool shown = isVisible();
+  const QRect frame = geometry();
+  if (parentWidget()) parentWidget()->removeEventFilter(this);
+  setParent(modal, windowFlags());  // still a window of its own, but hidden by the move
+  if (modal) modal->installEventFilter(this);
+  setGeometry(frame);
+  if (shown) show();
+}
+
+bool THelpWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Hidden first, destroyed later: the window must leave the dialog before it goes.
+  if (watched == parentWidget() && event->type() == QEvent::Hide) FollowModal();
+  return QWidget::eventFilter(watched, event);
+}
+
 THelpWindow* HelpWindow() { return Instance(); }
 
 void OpenHelp(const std::string& folder, const std::string& fileName, const std::string& topic,
               const TLocalizeText& localize) {
   if (!Instance()) Instance() = new THelpWindow;
+  Instance()->FollowModal();
   Instance()->SetLocalize(localize);
   Instance()->ShowAddress(HelpAddress(folder, fileName, topic));
   Instance()->show();

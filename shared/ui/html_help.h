@@ -47,6 +47,12 @@ class THelpWindow : public QWidget {
   // The page shown, as a path in the file ("how_to_use.htm").
   QString Page() const;
   THelpBrowser* Browser() const { return browser_; }
+  // Belongs to the modal dialog that is open (none: stands alone), so that the dialog's modality
+  // does not block it; follows the next one down when that dialog closes.
+  void FollowModal();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void OpenFile(const std::string& path);
