@@ -110,3 +110,19 @@ TEST_F(DialogKeysTest, EscInEveryEditCancels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogKeysTest, EveryShortcutFromEveryControl) {
+  TMainForm& form = Main();
+  form.WizardOnFirstActivation = false;
+  form.setGeometry(60, 50, 700, 560);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const QStringList tried = dialogkeys::ExpectShortcutsFromEveryControl(form);
+  for (const char* key : {"Ctrl+W", "Ctrl+O", "Ctrl+M", "Ctrl+T", "Ctrl+A", "Alt+Return", "F1"})
+    EXPECT_TRUE(tried.contains(QString::fromLatin1(key))) << key;
+}
+
+}  // namespace

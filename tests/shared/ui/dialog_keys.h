@@ -1,13 +1,15 @@
 #pragma once
-// The keyboard rules every dialog of both programs keeps, checked over a dialog made by a
+// The keyboard rules every window of both programs keeps, checked over a dialog made by a
 // factory: Enter presses the focused button, elsewhere the dialog's default button (or nothing),
-// and Esc in any edit cancels.
+// and Esc in any edit cancels; and over a main window: each shortcut reaches its command from
+// every control.
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -97,6 +99,46 @@ inline void ExpectEscCancelsFromEveryEdit(const TDialogFactory& make) {
     EXPECT_FALSE(dialog->isVisible()) << where << ": Esc in " << name.toStdString();
     EXPECT_EQ(dialog->result(), QDialog::Rejected) << where << ": Esc in " << name.toStdString();
   }
+}
+
+// With every command's work cut off, each enabled shortcut of `window` (shown and active) runs
+// its command once from every control that takes the focus. Returns the shortcuts tried, so
+// that the caller can check the ones it cares about were among them.
+inline QStringList ExpectShortcutsFromEveryControl(QMainWindow& window) {
+  std::vector<QAction*> commands;
+  for (QAction* action : window.findChildren<QAction*>())
+    if (action->isEnabled() && !action->shortcuts().isEmpty()) {
+      QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+      commands.push_back(action);
+    }
+  std::vector<QWidget*> controls = {&window};  // the window itself: no control has the focus
+  for (QWidget* control : window.findChildren<QWidget*>())
+    if (Focusable(control) && control->window() == &window) controls.push_back(control);
+  QStringList tried;
+  for (QWidget* control : controls) {
+    for (QAction* command : commands)
+      for (const QKeySequence& shortcut : command->shortcuts()) {
+        const std::string what = shortcut.toString().toStdString() + " (" +
+                                 command->objectName().toStdString() + ") in " +
+                                 NameOf(control).toStdString();
+        if (control == &window) {
+          if (QWidget* focus = window.focusWidget()) focus->clearFocus();
+        } else {
+          control->setFocus(Qt::TabFocusReason);
+        }
+        if (window.focusWidget() != (control == &window ? nullptr : control)) {
+          ADD_FAILURE() << what << ": the control does not take the focus";
+          continue;
+        }
+        QSignalSpy ran(command, &QAction::triggered);
+        const QKeyCombination key = shortcut[0];
+        QTest::keyClick(control, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(ran.count(), 1) << what;
+        tried << shortcut.toString();
+      }
+  }
+  tried.removeDuplicates();
+  return tried;
 }
 
 }  // namespace dialogkeys
