@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -173,21 +174,20 @@ void THelpWindow::ContentsClicked(QTreeWidgetItem* item) {
   if (!page.isEmpty()) browser_->setSource(PageUrl(page.toStdString()));
 }
 
+// A window whose transient parent is the modal dialog is not blocked by it (the dialog's own
+// windows are not); the window stays a window of its own, so it outlives the dialog.
 void THelpWindow::FollowModal() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal == parentWidget()) return;
-  const bool shown = isVisible();
-  const QRect frame = geometry();
-  if (parentWidget()) parentWidget()->removeEventFilter(this);
-  setParent(modal, windowFlags());  // still a window of its own, but hidden by the move
+  if (modal == this || modal == modal_) return;
+  if (modal_) modal_->removeEventFilter(this);
+  modal_ = modal;
   if (modal) modal->installEventFilter(this);
-  setGeometry(frame);
-  if (shown) show();
+  winId();  // the window handle exists from here on
+  windowHandle()->setTransientParent(modal ? modal->windowHandle() : nullptr);
 }
 
 bool THelpWindow::eventFilter(QObject* watched, QEvent* event) {
-  // Hidden first, destroyed later: the window must leave the dialog before it goes.
-  if (watched == parentWidget() && event->type() == QEvent::Hide) FollowModal();
+  if (watched == modal_ && event->type() == QEvent::Hide) FollowModal();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -47,7 +47,7 @@ class THelpWindow : public QWidget {
   // The page shown, as a path in the file ("how_to_use.htm").
   QString Page() const;
   THelpBrowser* Browser() const { return browser_; }
-  // Belongs to the modal dialog that is open (none: stands alone), so that the dialog's modality
+  // Stands over the modal dialog that is open (none: on its own), so that the dialog's modality
   // does not block it; follows the next one down when that dialog closes.
   void FollowModal();
 
@@ -68,6 +68,7 @@ class THelpWindow : public QWidget {
   std::shared_ptr<const TChmFile> file_;
   THelpBrowser* browser_;
   QTreeWidget* contents_;
+  QPointer<QWidget> modal_;  // the dialog it stands over
 };
 
 // The program's help window, made on first use; null before.

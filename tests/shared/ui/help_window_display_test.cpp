@@ -48,6 +48,8 @@ class HelpWindowTest : public ::testing::Test {
 };
 
 TEST_F(HelpWindowTest, UsableBesideAModalDialogAndKeptAfterIt) {
+  OpenHelp(kFolder, "deepix.chm");  // open already before the dialog, from the main window
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(HelpWindow()));
   QDialog dialog(main_.get());
   dialog.setObjectName(QStringLiteral("SomeDialog"));
   bool checked = false;
@@ -82,8 +84,12 @@ TEST_F(HelpWindowTest, UsableBesideAModalDialogAndKeptAfterIt) {
   THelpWindow* help = HelpWindow();
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());
-  EXPECT_EQ(help->parentWidget(), nullptr);
   EXPECT_EQ(help->Page(), QStringLiteral("options.htm"));
+  QTreeWidgetItem* start = ContentsEntry(help->findChild<QTreeWidget*>(), QStringLiteral("index.htm"));
+  ASSERT_NE(start, nullptr);
+  Click(help->findChild<QTreeWidget*>()->viewport(),
+        help->findChild<QTreeWidget*>()->visualItemRect(start).center());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return help->Page() == QStringLiteral("index.htm"); }));
 }
 
 TEST_F(HelpWindowTest, ClosingTheMainWindowEndsTheProgram) {
