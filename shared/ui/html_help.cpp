@@ -191,6 +191,12 @@ bool THelpWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// A modal window that opens blocks the help window first; it follows that window at once.
+bool THelpWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WindowBlocked) FollowModal();
+  return QWidget::event(event);
+}
+
 THelpWindow* HelpWindow() { return Instance(); }
 
 void OpenHelp(const std::string& folder, const std::string& fileName, const std::string& topic,

@@ -48,10 +48,11 @@ class THelpWindow : public QWidget {
   QString Page() const;
   THelpBrowser* Browser() const { return browser_; }
   // Stands over the modal dialog that is open (none: on its own), so that the dialog's modality
-  // does not block it; follows the next one down when that dialog closes.
+  // does not block it; follows each modal window as it opens and closes.
   void FollowModal();
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -54,20 +54,25 @@ TEST_F(HelpWindowTest, UsableBesideAModalDialogAndKeptAfterIt) {
   dialog.setObjectName(QStringLiteral("SomeDialog"));
   bool checked = false;
   ActOnModal(QStringLiteral("SomeDialog"), [&](QWidget* modal) {
-    OpenHelp(kFolder, "deepix.chm", "how_to_use.htm");  // as the dialog's F1 does
     THelpWindow* help = HelpWindow();
     ASSERT_NE(help, nullptr);
+    auto* contents = help->findChild<QTreeWidget*>(QStringLiteral("HelpContents"));
+    // A click on the contents opens another topic, in the window opened before the dialog...
+    const auto open = [&](const char* page) {
+      QTreeWidgetItem* entry = ContentsEntry(contents, QString::fromLatin1(page));
+      ASSERT_NE(entry, nullptr) << page;
+      contents->scrollToItem(entry);
+      Click(contents->viewport(), contents->visualItemRect(entry).center());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return help->Page() == QString::fromLatin1(page); }))
+          << page << " wanted, " << help->Page().toStdString() << " shown";
+    };
+    open("textures.htm");
+    // ...and after the dialog's F1 showed its topic.
+    OpenHelp(kFolder, "deepix.chm", "how_to_use.htm");
     help->setGeometry(600, 60, 420, 260);  // small, so that the page scrolls
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
     ASSERT_EQ(help->Page(), QStringLiteral("how_to_use.htm"));
-    // A click on the contents opens another topic.
-    auto* contents = help->findChild<QTreeWidget*>(QStringLiteral("HelpContents"));
-    QTreeWidgetItem* entry = ContentsEntry(contents, QStringLiteral("options.htm"));
-    ASSERT_NE(entry, nullptr);
-    contents->scrollToItem(entry);
-    Click(contents->viewport(), contents->visualItemRect(entry).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return help->Page() == QStringLiteral("options.htm"); }))
-        << help->Page().toStdString();
+    open("options.htm");
     // A click in the scroll bar's groove, below its handle, scrolls a page down.
     QScrollBar* bar = help->Browser()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
