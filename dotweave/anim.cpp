@@ -14,6 +14,7 @@
 #include "dotweave/dialog_parts.h"
 #include "dotweave/main_form.h"
 #include "shared/video/compress_options.h"
+#include "shared/ui/key_rules.h"
 #include "shared/ui/preview_box.h"
 
 namespace {
@@ -47,6 +48,7 @@ void TAnimForm::FormCreate() {
   setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
   BuildControls();
   LayOut();
+  SetEnterButton(this, nullptr);
   TIniFile& ini = main_.Settings();
   codecStatePath_ =
       (QFileInfo(QString::fromStdString(ini.FileName())).absolutePath() + "/comprd1.dat")
@@ -91,8 +93,6 @@ void TAnimForm::BuildControls() {
   ExitButton = Named(new QPushButton(L("E&xit")), "ExitButton");
   RenderButton = Named(new QPushButton(L("&Render")), "RenderButton");
   RenderButton->setEnabled(false);
-  for (QPushButton* b : {CompressionButton, LoadButton, CancelButton, ExitButton, RenderButton})
-    b->setAutoDefault(false);
   connect(LoadButton, &QPushButton::clicked, this, &TAnimForm::LoadButtonClick);
   connect(RateEdit, &QSpinBox::valueChanged, this, &TAnimForm::RateEditChange);
   connect(CompressionButton, &QPushButton::clicked, this, &TAnimForm::CompressionButtonClick);

@@ -18,6 +18,7 @@
 #include "dotweave/core/blend_rules.h"
 #include "dotweave/dialog_parts.h"
 #include "engine/fit_mask.h"
+#include "shared/ui/key_rules.h"
 #include "shared/ui/preview_box.h"
 
 namespace {
@@ -69,6 +70,7 @@ TBlendForm::TBlendForm(TDIB& output, TIniFile& settings, TRenderHost& window,
   SetUpDialog(this, "BlendForm", host_.Text("Blending Options"));
   BuildControls();
   LayOut();
+  SetEnterButton(this, CancelButton);  // Enter cancels unless a button has the focus
   SetHints();
   LoadControls();
   MakePreviewSource();
@@ -108,9 +110,6 @@ void TBlendForm::BuildControls() {
   Parametr = NewBar("Parametr", Qt::Horizontal);
   ApplyButton = Named(new QPushButton(host_.Text("&Apply")), "ApplyButton");
   CancelButton = Named(new QPushButton(host_.Text("&Cancel")), "CancelButton");
-  // Enter cancels unless another button has the focus.
-  CancelButton->setDefault(true);
-  for (QPushButton* button : {ColorButton, ApplyButton}) button->setAutoDefault(false);
   connect(Mode, &TRadioGroup::Clicked, this, &TBlendForm::ModeClick);
   connect(InverseBox, &QCheckBox::clicked, this, &TBlendForm::ModeClick);
   for (QSlider* bar : {HorBar, VertBar, Parametr})

@@ -21,6 +21,7 @@
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
 #include "shared/ui/app_icon.h"
+#include "shared/ui/key_rules.h"
 #include "shared/ui/preview_box.h"
 #include "shared/ui/window_parts.h"
 
@@ -59,6 +60,7 @@ void TMainForm::FormCreate() {
   SetPreviewBackground(palette().color(QPalette::Button));
   setCentralWidget(preview_);
   createStatusBar();
+  GiveShortcutsPrecedence(this);
   LoadSettings();
   language_->Build(options_.language);
   setWindowTitle(L(kCaption));

@@ -14,12 +14,14 @@
 
 #include "dotweave/dialog_parts.h"
 #include "dotweave/random_colors_form.h"
+#include "shared/ui/key_rules.h"
 
 TOpsForm::TOpsForm(TStereoParams& params, const TDialogHost& host, QWidget* parent)
     : QDialog(parent), params_(params), host_(host), colors_(params.Colors) {
   SetUpDialog(this, "OpsForm", host_.Text("Options"));
   BuildControls();
   LayOut();
+  SetEnterButton(this, CloseButton);
   SetHints();
   FormCreate();
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -112,9 +114,6 @@ void TOpsForm::BuildControls() {
   CancelButton = Named(new QPushButton(host_.Text("&Cancel")), "CancelButton");
   CloseButton = Named(new QPushButton(host_.Text("&Apply")), "CloseButton");
   HelpBtn = Named(new QPushButton(host_.Text("&Help")), "HelpBtn");
-  CloseButton->setDefault(true);
-  CancelButton->setAutoDefault(false);
-  HelpBtn->setAutoDefault(false);
   // The topic follows the control that has the focus, so the button must not take it.
   HelpBtn->setFocusPolicy(Qt::NoFocus);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

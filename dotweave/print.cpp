@@ -17,6 +17,7 @@
 #include "dotweave/dialog_parts.h"
 #include "dotweave/main_form.h"
 #include "dotweave/page_setup.h"
+#include "shared/ui/key_rules.h"
 #include "shared/ui/preview_box.h"
 
 namespace {
@@ -52,6 +53,7 @@ void TPrintForm::FormCreate() {
   setWindowTitle(L("Print"));
   BuildControls();
   LayOut();
+  SetEnterButton(this, BtnPrint);
   const TPrintSettings s = LoadPrintSettings(main_.Settings(), picture_.Width(), picture_.Height());
   printer_.setPageOrientation(s.Orientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
   // Without a printer the page is a PDF file's, and "&Print" asks for the file.
@@ -81,7 +83,6 @@ void TPrintForm::FormCreate() {
 
 void TPrintForm::BuildControls() {
   BtnPrint = Named(new QPushButton(L("&Print")), "BtnPrint");
-  BtnPrint->setDefault(true);
   BtnPageSetup = Named(new QPushButton(L("Pa&ge Setup...")), "BtnPageSetup");
   BtnCancel = Named(new QPushButton(L("&Cancel")), "BtnCancel");
   DestinationLabel = Named(new QLabel, "DestinationLabel");

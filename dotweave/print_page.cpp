@@ -153,10 +153,9 @@ bool TPrintForm::eventFilter(QObject* watched, QEvent* event) {
   auto* edit = qobject_cast<QLineEdit*>(watched);
   const auto* key = static_cast<QKeyEvent*>(event);
   const QString text = key->text();
-  // Keys that type nothing (arrows, Tab, Delete, shortcuts) and backspace keep their work.
-  if (!edit || text.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab ||
-      key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete ||
-      (key->modifiers() & Qt::ControlModifier))
+  // Only typed characters are filtered: keys that type nothing or a control character (arrows,
+  // Tab, Delete, Backspace, Esc, Enter) and shortcuts keep their work.
+  if (!edit || text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & Qt::ControlModifier))
     return QDialog::eventFilter(watched, event);
   const QChar c = text.at(0);
   if (c.isDigit() && c.unicode() < 128) return false;

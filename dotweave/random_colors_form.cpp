@@ -16,6 +16,7 @@
 #include "dotweave/core/color_list_rules.h"
 #include "dotweave/dialog_parts.h"
 #include "engine/random_dots.h"
+#include "shared/ui/key_rules.h"
 #include "shared/ui/preview_box.h"
 
 namespace {
@@ -91,6 +92,7 @@ TRandomColorsForm::TRandomColorsForm(const TDialogHost& host, QWidget* parent)
   SetUpDialog(this, "RandomColorsForm", host_.Text("Random Dots Colors"));
   BuildControls();
   LayOut();
+  SetEnterButton(this, ApplyBtn);
   SetHints();
   ShowList(0);
 }
@@ -110,9 +112,7 @@ void TRandomColorsForm::BuildControls() {
   for (const auto& [button, names] : buttons) {
     *button = Named(new QPushButton(host_.Text(names.second)), names.first);
     (*button)->setMinimumSize(kButtonSize);
-    (*button)->setAutoDefault(false);
   }
-  ApplyBtn->setDefault(true);
   connect(InsertBtn, &QPushButton::clicked, this, &TRandomColorsForm::InsertBtnClick);
   connect(DelBtn, &QPushButton::clicked, this, &TRandomColorsForm::DelBtnClick);
   connect(EditBtn, &QPushButton::clicked, this, &TRandomColorsForm::ColorBoxDblClick);

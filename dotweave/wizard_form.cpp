@@ -16,6 +16,7 @@
 #include "dotweave/core/wizard_rules.h"
 #include "dotweave/dialog_parts.h"
 #include "dotweave/jpeg_resource.h"
+#include "shared/ui/key_rules.h"
 #include "shared/ui/preview_box.h"
 #include "dotweave/random_colors_form.h"
 #include "platform/atomic_file.h"
@@ -55,6 +56,7 @@ TWizardForm::TWizardForm(TStereoParams& params, const TDialogHost& host, QWidget
   BuildDotsPage();
   BuildButtons();
   LayOut();
+  SetEnterButton(this, NextButton);
   SetHints();
   FormActivate();
 }
@@ -225,9 +227,6 @@ void TWizardForm::BuildButtons() {
   NextButton = Named(new QPushButton(host_.Text("&Next >>")), "NextButton");
   FinishButton = Named(new QPushButton(host_.Text("&Finish")), "FinishButton");
   HelpButton = Named(new QPushButton(host_.Text("&Help")), "HelpButton");
-  for (QPushButton* button : {CancelButton, BackButton, FinishButton, HelpButton})
-    button->setAutoDefault(false);
-  NextButton->setDefault(true);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(BackButton, &QPushButton::clicked, this, &TWizardForm::BackButtonClick);
   connect(NextButton, &QPushButton::clicked, this, &TWizardForm::NextButtonClick);

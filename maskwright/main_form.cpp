@@ -17,6 +17,7 @@
 #include "platform/atomic_file.h"
 #include "platform/program_folders.h"
 #include "shared/ui/app_icon.h"
+#include "shared/ui/key_rules.h"
 #include "shared/core/program_links.h"
 #include "shared/ui/window_parts.h"
 
@@ -41,6 +42,7 @@ void TMainForm::FormCreate() {
   createToolBar();
   createWorkArea();
   createStatusBar();
+  GiveShortcutsPrecedence(this);
   core_.ObjColor = static_cast<TColor>(props_.ObjColor);
   core_.LightColor = static_cast<TColor>(props_.LightColor);
   DXDrawInitialize(core_.View, core_.ObjColor, core_.LightColor);

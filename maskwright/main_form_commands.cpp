@@ -247,6 +247,7 @@ void TMainForm::OpsButtonClick() {
     SetColorBright(obj, light);
   };
   context.Localize = [this](const std::string& text) { return Localize(text); };
+  context.ShowHelp = [this](const std::string& topic) { ShowHelp(topic); };
   TOpsForm form(std::move(context), this);
   if (form.exec() == QDialog::Accepted) {
     props_.SingleInstance = form.SingleInstance();

@@ -6,11 +6,11 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "maskwright/color_shape.h"
+#include "shared/ui/key_rules.h"
 
 std::uint32_t ColorValueOf(const QColor& color) {
   return static_cast<std::uint32_t>(color.red()) |
@@ -32,6 +32,7 @@ TOpsForm::TOpsForm(TOpsContext context, QWidget* parent)
   SingleBox->setChecked(context_.SingleInstance);
   ObjectShape->SetColor(ColorOfValue(context_.ObjColor));
   LightShape->SetColor(ColorOfValue(context_.LightColor));
+  SetEnterButton(this, findChild<QPushButton*>(QStringLiteral("ApplyButton")));
   setFixedSize(sizeHint());
 }
 
@@ -75,7 +76,6 @@ QWidget* TOpsForm::BuildButtons() {
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* apply = buttons->addButton(L("&Apply"), QDialogButtonBox::AcceptRole);
   apply->setObjectName(QStringLiteral("ApplyButton"));
-  apply->setDefault(true);
   QPushButton* cancel = buttons->addButton(L("&Cancel"), QDialogButtonBox::RejectRole);
   cancel->setObjectName(QStringLiteral("CancelButton"));
   connect(apply, &QPushButton::clicked, this, &TOpsForm::ApplyClick);
@@ -84,9 +84,7 @@ QWidget* TOpsForm::BuildButtons() {
   help->setShortcut(Qt::Key_F1);
   addAction(help);
   connect(help, &QAction::triggered, this, [this] {
-    QMessageBox::information(
-        this, windowTitle(),
-        L("Help") + QStringLiteral(": ") + L("not available in this version."));
+    if (context_.ShowHelp) context_.ShowHelp("Options_dialog.htm");
   });
   return buttons;
 }

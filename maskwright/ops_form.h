@@ -22,6 +22,7 @@ struct TOpsContext {
   TAssociation Association;
   std::function<void(std::uint32_t objColor, std::uint32_t lightColor)> TryColors;
   std::function<std::string(const std::string&)> Localize;
+  std::function<void(const std::string& topic)> ShowHelp;  // F1
 };
 
 class TOpsForm : public QDialog {

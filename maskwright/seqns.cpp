@@ -20,6 +20,7 @@
 #include "shared/video/avi_video.h"
 #include "shared/video/compress_options.h"
 #include "shared/ui/compression_dialog.h"
+#include "shared/ui/key_rules.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ TSeqForm::TSeqForm(TSeqContext context, QWidget* parent)
   GetMaxBox(*context_.Core, ByX->isChecked(), ByY->isChecked(), ByZ->isChecked());
   if (context_.RenderMask) context_.RenderMask();
   ShowCodecName();
+  SetEnterButton(this, nullptr);
   setFixedSize(sizeHint());
 }
 
@@ -159,7 +161,6 @@ QLayout* TSeqForm::BuildButtons() {
   CancelButton = new QPushButton(L("&Cancel"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   CancelButton->setEnabled(false);
-  for (QPushButton* b : {NextButton, ExitButton, CancelButton}) b->setAutoDefault(false);
   connect(NextButton, &QPushButton::clicked, this, &TSeqForm::NextButtonClick);
   connect(ExitButton, &QPushButton::clicked, this, &TSeqForm::reject);
   connect(CancelButton, &QPushButton::clicked, this, &TSeqForm::CancelButtonClick);

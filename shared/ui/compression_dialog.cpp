@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "shared/ui/key_rules.h"
 #include "shared/video/avi_video.h"
 #include "shared/video/video_codecs.h"
 
@@ -37,6 +38,7 @@ TCompressionDialog::TCompressionDialog(const TCompressOptions& options, int widt
   setWindowTitle(L("Video Compression"));
   BuildControls();
   LoadOptions();
+  SetEnterButton(this, findChild<QPushButton*>(QStringLiteral("OKButton")));
 }
 
 QString TCompressionDialog::L(const char* text) const {

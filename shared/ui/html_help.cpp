@@ -1,5 +1,6 @@
 #include "shared/ui/html_help.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -74,6 +76,7 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
 THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("HelpWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_QuitOnClose, false);  // closing the main window ends the program
   resize(820, 600);
   browser_ = new THelpBrowser;
   contents_ = new QTreeWidget;
@@ -259,11 +262,35 @@ void THelpWindow::ContentsClicked(QTreeWidgetItem* item) {
   if (!page.isEmpty()) browser_->setSource(PageUrl(page.toStdString()));
 }
 
+// A window whose transient parent is the modal dialog is not blocked by it (the dialog's own
+// windows are not); the window stays a window of its own, so it outlives the dialog.
+void THelpWindow::FollowModal() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == this || modal == modal_) return;
+  if (modal_) modal_->removeEventFilter(this);
+  modal_ = modal;
+  if (modal) modal->installEventFilter(this);
+  winId();  // the window handle exists from here on
+  windowHandle()->setTransientParent(modal ? modal->windowHandle() : nullptr);
+}
+
+bool THelpWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == modal_ && event->type() == QEvent::Hide) FollowModal();
+  return QWidget::eventFilter(watched, event);
+}
+
+// A modal window that opens blocks the help window first; it follows that window at once.
+bool THelpWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WindowBlocked) FollowModal();
+  return QWidget::event(event);
+}
+
 THelpWindow* HelpWindow() { return Instance(); }
 
 void OpenHelp(const std::string& folder, const std::string& fileName, const std::string& topic,
               const TLocalizeText& localize) {
   if (!Instance()) Instance() = new THelpWindow;
+  Instance()->FollowModal();
   Instance()->SetLocalize(localize);
   Instance()->ShowAddress(HelpAddress(folder, fileName, topic));
   Instance()->show();

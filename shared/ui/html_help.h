@@ -53,6 +53,13 @@ class THelpWindow : public QWidget {
   // The page shown, as a path in the file ("how_to_use.htm").
   QString Page() const;
   THelpBrowser* Browser() const { return browser_; }
+  // Stands over the modal dialog that is open (none: on its own), so that the dialog's modality
+  // does not block it; follows each modal window as it opens and closes.
+  void FollowModal();
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void OpenFile(const std::string& path);
@@ -78,6 +85,7 @@ class THelpWindow : public QWidget {
   QListWidget* indexList_;
   QLineEdit* search_;
   QListWidget* searchResults_;
+  QPointer<QWidget> modal_;  // the dialog it stands over
 };
 
 // The program's help window, made on first use; null before.

@@ -74,8 +74,9 @@ TEST_F(GermanCoverageTest, OptionsAndAboutBox) {
   VisitModal(
       "TOpsForm", [this] { form_->OpsButtonClick(); },
       [](QWidget* dialog) {
-        VisitModal(
-            "QMessageBox", [dialog] { QTest::keyClick(dialog, Qt::Key_F1); }, Reject);
+        QTest::keyClick(dialog, Qt::Key_F1);  // its topic, in the help window beside it
+        ASSERT_NE(HelpWindow(), nullptr);
+        HelpWindow()->close();
         Click(dialog, "CancelButton");
       });
   VisitModal(
