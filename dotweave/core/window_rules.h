@@ -66,6 +66,6 @@ struct TWindowPlacement {
   bool operator==(const TWindowPlacement&) const = default;
 };
 // False (placement untouched) when the section or "NormPos" is missing or not four integers, or
-// when the bounds are unusable: width or height below 1, or a size or position beyond 100000.
+// when the bounds break UsableWindowBounds (platform/window_bounds.h).
 bool ReadPlacement(const TIniFile& ini, TWindowPlacement& placement);
 void WritePlacement(TIniFile& ini, const TWindowPlacement& placement);
