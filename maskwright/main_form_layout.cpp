@@ -19,6 +19,7 @@
 #include "maskwright/main_form.h"
 #include "maskwright/model_view.h"
 #include "maskwright/up_down.h"
+#include "shared/ui/command_errors.h"
 #include "shared/ui/preview_box.h"
 #include "shared/ui/window_parts.h"
 
@@ -198,10 +199,19 @@ QString TMainForm::L(const char* text) { return QString::fromStdString(Localize(
 // pump, and the window closes once the work is gone.
 void TMainForm::RunWork(const std::function<void()>& work) {
   pumpClock_.invalidate();  // the first pump of each piece of work runs at once
-  try {
-    work();
-  } catch (const TWorkStopped&) {
+  const QString error = CommandError(
+      [&] {
+        try {
+          work();
+        } catch (const TWorkStopped&) {
+          SetBusy(false);
+        }
+      },
+      kNoMemoryForMask, [this](const std::string& text) { return Localize(text); });
+  if (!error.isEmpty()) {
     SetBusy(false);
+    SetStatusText(2, "");
+    ShowError(error.toStdString());
   }
   if (closeAfterWork_) {
     closeAfterWork_ = stopWork_ = false;

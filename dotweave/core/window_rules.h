@@ -50,6 +50,9 @@ struct TSaveTarget {
 };
 TSaveTarget SaveTarget(const std::string& fileName, int filterIndex);
 
+// The message of a command that ran out of memory.
+inline constexpr char kNoMemoryForPicture[] = "Not enough memory for a picture of this size.";
+
 // JPEG holds the sum of width and height to 3420 at most.
 constexpr int kMaxJpegSideSum = 3420;
 inline bool JpegSizeAllowed(int width, int height) { return width + height <= kMaxJpegSideSum; }
