@@ -172,6 +172,7 @@ void ExportAvi(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
     options.fccHandler = MakeFourCC(o.codec[0], o.codec[1], o.codec[2], o.codec[3]);
   options.dwQuality = o.quality * 100;
   writer.SetCompressOptions(options);
+  writer.SetDefaultQuality(kDefaultMaskQualityPercent);  // a grey level is a depth
   writer.SetFrameRate(static_cast<std::uint16_t>(o.fps));
   TExportRun run;
   run.Rendered = [&](const TDIB& mask, int i) {

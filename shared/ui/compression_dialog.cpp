@@ -145,6 +145,7 @@ int ChooseCompression(TVideoWriter& writer, const TLocalizeText& localize) {
   try {
     TCompressOptions options;
     writer.GetCompressOptions(options);
+    options.dwQuality = QualityPercent(options.dwQuality, writer.DefaultQuality()) * 100;
     TCompressionDialog dialog(options, writer.OutputWidth(), writer.OutputHeight(), nullptr,
                               localize);
     if (dialog.exec() != QDialog::Accepted) return 0;

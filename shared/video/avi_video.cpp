@@ -8,7 +8,7 @@
 #include "shared/video/video_codecs.h"
 #include "shared/video/video_module.h"
 
-TVideoWriter::TVideoWriter() = default;
+TVideoWriter::TVideoWriter() : defaultQuality_(kDefaultQualityPercent) {}
 
 // An output still open was not finished by its owner: it goes, the earlier file stays.
 TVideoWriter::~TVideoWriter() { DiscardOutput(); }
@@ -30,9 +30,11 @@ bool TVideoWriter::OpenOutput(const TDIB* picture, const std::string& fileName) 
     lastWriteResult_ = avierr::kFileOpen;
     return false;
   }
+  TCompressOptions used = options_;
+  used.dwQuality = QualityPercent(options_.dwQuality, defaultQuality_) * 100;
   std::int32_t code = 0;
   try {
-    output_ = VideoModule().CreateOutput(*picture, replacement_->TempPath(), frameRate_, options_,
+    output_ = VideoModule().CreateOutput(*picture, replacement_->TempPath(), frameRate_, used,
                                          code);
   } catch (const TFileError& e) {
     moduleError_ = e.what();

@@ -42,6 +42,10 @@ class TVideoWriter {
   void DiscardOutput();   // drops the open output; the earlier file stays
   bool OutputOpen() const { return output_ != nullptr; }
 
+  // The quality in percent that a dwQuality of 0 ("default") gives this writer's files:
+  // kDefaultQualityPercent, or kDefaultMaskQualityPercent for depth masks.
+  void SetDefaultQuality(int percent) { defaultQuality_ = percent; }
+  int DefaultQuality() const { return defaultQuality_; }
   void GetCompressOptions(TCompressOptions& options) const;
   void SetCompressOptions(const TCompressOptions& options);  // fccType is always "vids"
   void CodecName(std::string& text) const;
@@ -66,6 +70,7 @@ class TVideoWriter {
 
  private:
   std::uint16_t frameRate_ = 25;
+  int defaultQuality_;
   TCompressOptions options_;
   std::unique_ptr<TFileReplacement> replacement_;  // declared first: outlives output_
   std::unique_ptr<TAviOutputStream> output_;
