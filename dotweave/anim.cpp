@@ -166,3 +166,7 @@ void TAnimForm::ApplyHints() {
 QString TAnimForm::L(const char* text) const {
   return QString::fromStdString(main_.Localize(text));
 }
+
+TLocalizeText TAnimForm::Localizer() const {
+  return [this](const std::string& text) { return main_.Localize(text); };
+}

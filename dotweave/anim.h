@@ -10,6 +10,7 @@
 #include "engine/animation.h"
 #include "engine/blender.h"
 #include "platform/errors.h"
+#include "shared/core/localizer.h"
 #include "shared/video/avi_video.h"
 
 class QCheckBox;
@@ -61,6 +62,7 @@ class TAnimForm : public QDialog, private TAnimRunHost {
   void SetRunProgress(int position, int maximum) override;
   void FrameLoaded() override;
   QString L(const char* text) const;
+  TLocalizeText Localizer() const;
 
   TMainForm& main_;
   TVideoWriter writer_;

@@ -15,6 +15,8 @@
 #include "dotweave/main_form.h"
 #include "engine/fit_mask.h"
 #include "platform/errors.h"
+#include "dotweave/core/window_rules.h"
+#include "shared/ui/command_errors.h"
 #include "shared/ui/compression_dialog.h"
 #include "shared/ui/media_dialogs.h"
 #include "shared/ui/preview_box.h"
@@ -46,17 +48,24 @@ void TAnimForm::LoadButtonClick() {
 // A failed load keeps the input loaded before, except that a file of another type leaves none.
 void TAnimForm::LoadInput(const QString& path) {
   const std::string name = path.toStdString();
-  try {
-    input_ = OpenAnimationInput(main_.Engine(), video_, name);
-  } catch (const TFileError& error) {
-    if (AnimInputKindOf(name) == TAnimInputKind::None) {
-      input_ = TAnimInput();
-      RenderButton->setEnabled(false);
-      DrawPreview();
-    }
-    ShowLoadError(error);
-    return;
-  }
+  bool loaded = false;
+  const QString error = CommandError(
+      [&] {
+        try {
+          input_ = OpenAnimationInput(main_.Engine(), video_, name);
+          loaded = true;
+        } catch (const TFileError& error) {
+          if (AnimInputKindOf(name) == TAnimInputKind::None) {
+            input_ = TAnimInput();
+            RenderButton->setEnabled(false);
+            DrawPreview();
+          }
+          ShowLoadError(error);
+        }
+      },
+      kNoMemoryForPicture, Localizer());
+  if (!error.isEmpty()) QMessageBox::critical(this, windowTitle(), error);
+  if (!loaded) return;
   const std::string format = main_.Localize(InputInfoFormat(input_.Kind, input_.FrameCount));
   InfoLabel->setText(
       QString::fromStdString(InputInfoText(format, input_, main_.Engine().MaskImage)));
@@ -77,14 +86,9 @@ void TAnimForm::ShowLoadError(const TFileError& error) {
 
 // The main window shows the stereogram of the first frame.
 bool TAnimForm::RenderFirstFrame() {
-  QString error;
-  try {
-    RenderCurrentFrame(main_.Engine(), BlendingBox->isChecked() ? &blender_ : nullptr);
-  } catch (const std::bad_alloc&) {
-    error = L("Not enough memory for a picture of this size.");
-  } catch (const std::exception& e) {
-    error = QString::fromStdString(e.what());
-  }
+  const QString error = CommandError(
+      [&] { RenderCurrentFrame(main_.Engine(), BlendingBox->isChecked() ? &blender_ : nullptr); },
+      kNoMemoryForPicture, Localizer());
   main_.SetProgress(0);
   if (!error.isEmpty()) QMessageBox::critical(this, windowTitle(), error);
   return error.isEmpty();
@@ -113,8 +117,8 @@ void TAnimForm::RateEditChange() {
 }
 
 void TAnimForm::CompressionButtonClick() {
-  const auto localize = [this](const std::string& text) { return main_.Localize(text); };
-  const std::string codec = CompressionButtonSteps(writer_, &main_.Engine().OutputImage, localize);
+  const std::string codec =
+      CompressionButtonSteps(writer_, &main_.Engine().OutputImage, Localizer());
   CodecLabel->setText(QString::fromStdString(codec).remove(QLatin1Char('\r')));
 }
 
@@ -140,15 +144,12 @@ void TAnimForm::RenderTo(const QString& path) {
   run.FrameRate = RateEdit->value();
   run.Blender = BlendingBox->isChecked() ? &blender_ : nullptr;
   run.Host = this;
-  QString error;
-  try {
-    const TAnimOutcome outcome = RenderAnimation(main_.Engine(), video_, input_, run);
-    StatusLabel->setText(L(AnimResultText(outcome.Result)));
-  } catch (const std::bad_alloc&) {
-    error = L("Not enough memory for a picture of this size.");
-  } catch (const std::exception& e) {
-    error = QString::fromStdString(e.what());
-  }
+  const QString error = CommandError(
+      [&] {
+        const TAnimOutcome outcome = RenderAnimation(main_.Engine(), video_, input_, run);
+        StatusLabel->setText(L(AnimResultText(outcome.Result)));
+      },
+      kNoMemoryForPicture, Localizer());
   SetRunning(false);
   if (!error.isEmpty()) {
     StatusLabel->clear();

@@ -16,9 +16,11 @@
 #include <QVBoxLayout>
 
 #include "dotweave/core/blend_rules.h"
+#include "dotweave/core/window_rules.h"
 #include "dotweave/dialog_parts.h"
 #include "engine/fit_mask.h"
 #include "shared/ui/key_rules.h"
+#include "shared/ui/command_errors.h"
 #include "shared/ui/preview_box.h"
 
 namespace {
@@ -249,11 +251,13 @@ void TBlendForm::ApplyButtonClick() {
   window_.SetStatusText(0, host_.Text("Applying blending...").toStdString());
   ReadControls();
   blender_.Preview = false;
-  try {
-    blender_.Blend(output_, output_);
-  } catch (const std::exception& error) {
+  const QString error = CommandError([&] { blender_.Blend(output_, output_); }, kNoMemoryForPicture,
+                                     [this](const std::string& text) {
+                                       return host_.Text(text.c_str()).toStdString();
+                                     });
+  if (!error.isEmpty()) {
     window_.SetStatusText(0, "");
-    QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
+    QMessageBox::critical(this, windowTitle(), error);
     applying_ = false;
     QDialog::reject();
     return;

@@ -98,7 +98,8 @@ void TMainForm::LoadSettings() {
 
 void TMainForm::ShowAtPlacement() {
   TWindowPlacement placement;
-  if (!ReadPlacement(*settings_, placement)) {
+  if (!ReadPlacement(*settings_, placement) ||
+      !BoundsOnScreens(placement.Left, placement.Top, placement.Width, placement.Height)) {
     // Without a window manager "maximised" means nothing; fill the screen by hand too.
     if (screen()) setGeometry(screen()->availableGeometry());
     showMaximized();

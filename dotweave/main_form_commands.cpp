@@ -19,6 +19,7 @@
 #include "platform/atomic_file.h"
 #include "platform/picture_file.h"
 #include "shared/ui/media_dialogs.h"
+#include "shared/ui/command_errors.h"
 #include "shared/ui/preview_box.h"
 #include "shared/ui/window_parts.h"
 
@@ -222,14 +223,8 @@ void TMainForm::SpRunClick() { RunReloadPix(true); }
 // after a damaged file, nothing after a failure during the render).
 bool TMainForm::RunReloadPix(bool reloadMask) {
   if (engine_.RenderInProgress) return false;
-  QString error;
-  try {
-    ReloadPix(engine_, reloadMask);
-  } catch (const std::bad_alloc&) {
-    error = L("Not enough memory for a picture of this size.");
-  } catch (const std::exception& e) {
-    error = QString::fromStdString(e.what());
-  }
+  const QString error = CommandError([&] { ReloadPix(engine_, reloadMask); }, kNoMemoryForPicture,
+                                     [this](const std::string& text) { return Localize(text); });
   SetProgress(0);
   if (!error.isEmpty()) ShowOutputState();
   if (!terminating_) UpdateCommands();
@@ -329,11 +324,7 @@ bool TMainForm::SaveImage(const QString& path, int filterIndex) {
     QMessageBox::information(this, windowTitle(), L("There is no image to save."));
     return false;
   }
-  try {
-    WritePicture(out, target.FileName, target.Format, p.JpegQual);
-  } catch (const std::exception& error) {
-    QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
-    return false;
-  }
-  return true;
+  return RunCommand(
+      this, [&] { WritePicture(out, target.FileName, target.Format, p.JpegQual); },
+      kNoMemoryForPicture, [this](const std::string& text) { return Localize(text); });
 }

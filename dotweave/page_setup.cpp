@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "dotweave/dialog_parts.h"
+#include "shared/ui/key_rules.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ TPageSetupForm::TPageSetupForm(QPrinter& printer, TLocalize localize, QWidget* p
   SetUpDialog(this, "PageSetupForm", L("Page Setup"));
   BuildControls();
   LayOut();
+  SetEnterButton(this, BtnOk);
   PrinterBoxChange();
 }
 
@@ -63,7 +65,6 @@ void TPageSetupForm::BuildControls() {
   const bool landscape = printer_.pageLayout().orientation() == QPageLayout::Landscape;
   (landscape ? LandscapeButton : PortraitButton)->setChecked(true);
   BtnOk = Named(new QPushButton(L("OK")), "BtnOk");
-  BtnOk->setDefault(true);
   BtnCancel = Named(new QPushButton(L("&Cancel")), "BtnCancel");
 }
 

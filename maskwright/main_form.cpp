@@ -11,7 +11,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 
+#include "maskwright/core/main_window_rules.h"
 #include "maskwright/core/reader_3ds.h"
 #include "maskwright/model_view.h"
 #include "platform/atomic_file.h"
@@ -67,19 +69,17 @@ void TMainForm::ApplyProps() {
   ShowToolbar1->setChecked(props_.ToolBar);
   toolBar_->setVisible(props_.ToolBar);
   ApplyHints();
-  previewPanel_->resize(props_.Splitter, previewPanel_->height());
+  previewPanel_->resize(PreviewPanelWidth(width(), props_.Splitter), previewPanel_->height());
 }
 
 void TMainForm::ShowAtPlacement() {
-  const QRect normal(props_.left, props_.top, props_.width, props_.height);
   const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   // A placement from another screen or a damaged file falls back to the first-start bounds.
-  const bool usable = normal.width() >= 100 && normal.height() >= 100 &&
-                      screenArea.intersects(normal) && normal.width() <= 100000 &&
-                      normal.height() <= 100000;
-  setGeometry(usable ? normal : QRect(325, 191, 675, 505).intersected(screenArea));
-  splitter_->setSizes(
-      {std::max(width() - props_.Splitter - splitter_->handleWidth(), 0), props_.Splitter});
+  setGeometry(BoundsOnScreens(props_.left, props_.top, props_.width, props_.height)
+                  ? QRect(props_.left, props_.top, props_.width, props_.height)
+                  : QRect(325, 191, 675, 505).intersected(screenArea));
+  const int panel = PreviewPanelWidth(width(), props_.Splitter);
+  splitter_->setSizes({std::max(width() - panel - splitter_->handleWidth(), 0), panel});
   if (props_.WindowState == kStateMaximized) {
     // Without a window manager "maximised" means nothing; fill the screen by hand too.
     if (screen()) setGeometry(screenArea);

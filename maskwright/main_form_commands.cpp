@@ -26,6 +26,7 @@
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/program_folders.h"
+#include "shared/ui/command_errors.h"
 #include "shared/ui/preview_box.h"
 #include "shared/ui/window_parts.h"
 
@@ -124,13 +125,8 @@ void TMainForm::TestButtonClick() {
   if (busy_) return;
   RunWork([this] {
     SetBusy(true);
-    try {
-      RenderObject(core_, *this);
-      UpdatePreview(core_, *this);
-    } catch (const std::bad_alloc&) {
-      SetStatusText(2, "");
-      ShowError(Localize("Not enough memory for a mask of this size."));
-    }
+    RenderObject(core_, *this);
+    UpdatePreview(core_, *this);
     SetBusy(false);
   });
 }
@@ -150,13 +146,9 @@ void TMainForm::Save1Click() {
 }
 
 bool TMainForm::SaveMask(const QString& path) {
-  try {
-    WriteBmp(core_.Mask, path.toStdString());
-    return true;
-  } catch (const TFileError& error) {
-    ShowError(error.what());
-    return false;
-  }
+  return RunCommand(
+      this, [&] { WriteBmp(core_.Mask, path.toStdString()); }, kNoMemoryForMask,
+      [this](const std::string& text) { return Localize(text); });
 }
 
 void TMainForm::Stop1Click() { core_.CancelRequested = true; }

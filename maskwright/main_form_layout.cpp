@@ -19,6 +19,7 @@
 #include "maskwright/main_form.h"
 #include "maskwright/model_view.h"
 #include "maskwright/up_down.h"
+#include "shared/ui/command_errors.h"
 #include "shared/ui/preview_box.h"
 #include "shared/ui/window_parts.h"
 
@@ -201,10 +202,19 @@ void TMainForm::RunWork(const std::function<void()>& work) {
   // A cancel request belongs to the work that was running: an Esc while idle, or during a render
   // that ignores it, must not stop this load.
   core_.CancelRequested = false;
-  try {
-    work();
-  } catch (const TWorkStopped&) {
+  const QString error = CommandError(
+      [&] {
+        try {
+          work();
+        } catch (const TWorkStopped&) {
+          SetBusy(false);
+        }
+      },
+      kNoMemoryForMask, [this](const std::string& text) { return Localize(text); });
+  if (!error.isEmpty()) {
     SetBusy(false);
+    SetStatusText(2, "");
+    ShowError(error.toStdString());
   }
   if (closeAfterWork_) {
     closeAfterWork_ = stopWork_ = false;

@@ -18,6 +18,7 @@
 #include "maskwright/core/placement.h"
 #include "maskwright/file_dialogs.h"
 #include "shared/video/avi_video.h"
+#include "shared/video/video_codecs.h"
 #include "shared/video/compress_options.h"
 #include "shared/ui/compression_dialog.h"
 #include "shared/ui/key_rules.h"
@@ -43,6 +44,7 @@ TSeqForm::TSeqForm(TSeqContext context, QWidget* parent)
   saveAviDir_ = QString::fromStdString(settings.SaveAVIDir);
   LoadControls(settings);
   writer_->SetCompressOptions(LoadCompressOptions(*context_.Settings, context_.CodecStatePath));
+  writer_->SetDefaultQuality(kDefaultMaskQualityPercent);  // a grey level is a depth
   // While the dialog exists the rasterizer keeps the box prepared here and by each export.
   context_.Core->ExportOpen = true;
   GetMaxBox(*context_.Core, ByX->isChecked(), ByY->isChecked(), ByZ->isChecked());

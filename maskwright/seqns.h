@@ -62,6 +62,7 @@ class TSeqForm : public QDialog {
   void LoadControls(const TExportSettings& s);
   TExportSettings ControlSettings() const;
   QString DefaultChooseOutput(bool avi);
+  bool RunExport(const std::function<void()>& exportFrames);
   void ExportBmp(const QString& file);
   void ExportAvi(const QString& file);
   bool StartExport(const char* status);

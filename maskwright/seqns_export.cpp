@@ -12,12 +12,13 @@
 
 #include "maskwright/core/animation.h"
 #include "maskwright/core/mask_core.h"
+#include "maskwright/core/main_window_rules.h"
 #include "maskwright/core/mask_host.h"
 #include "maskwright/core/placement.h"
 #include "maskwright/file_dialogs.h"
 #include "maskwright/seqns.h"
 #include "platform/bmp.h"
-#include "platform/errors.h"
+#include "shared/ui/command_errors.h"
 #include "shared/video/avi_video.h"
 
 QString TSeqForm::DefaultChooseOutput(bool avi) {
@@ -83,6 +84,18 @@ void TSeqForm::NextButtonClick() {
   }
 }
 
+// Runs an export; whatever it throws (a file error, a failed allocation, the error of the
+// writer's thread) ends it with one message and the dialog usable again.
+bool TSeqForm::RunExport(const std::function<void()>& exportFrames) {
+  const QString error = CommandError(exportFrames, kNoMemoryForMask, [this](const std::string& text) {
+    return context_.Host->Localize(text);
+  });
+  if (error.isEmpty()) return true;
+  Finish("");
+  QMessageBox::critical(this, windowTitle(), error);
+  return false;
+}
+
 void TSeqForm::ExportBmp(const QString& file) {
   TMaskCore& core = *context_.Core;
   StartExport("Rendering BMP sequence...");
@@ -97,13 +110,7 @@ void TSeqForm::ExportBmp(const QString& file) {
     return true;
   };
   TExportOutcome outcome;
-  try {
-    outcome = ExportFrames(core, *context_.Host, run);
-  } catch (const TFileError& error) {
-    Finish("");
-    QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
-    return;
-  }
+  if (!RunExport([&] { outcome = ExportFrames(core, *context_.Host, run); })) return;
   Finish(context_.Host->Localize(outcome.Cancelled ? "Rendering of BMP sequence canceled."
                                                    : "Rendering of BMP sequence finished."));
 }
@@ -123,13 +130,21 @@ void TSeqForm::ExportAvi(const QString& file) {
     return mask.Width() == writer_->OutputWidth() && mask.Height() == writer_->OutputHeight() &&
            writer_->WriteFrame(mask.Bits(), i);
   };
-  const TExportOutcome outcome = ExportFrames(core, host, run);
+  TExportOutcome outcome;
+  if (!RunExport([&] { outcome = ExportFrames(core, host, run); })) {
+    writer_->DiscardOutput();  // the earlier file stays
+    return;
+  }
   if (outcome.Cancelled || outcome.Failed) {
     std::string reason = writer_->OutputOpen() ? "Bad format" : "Error opening file";
     writer_->ErrorText(reason);
     Finish(outcome.Cancelled ? host.Localize("Rendering of AVI file was canceled.")
                              : host.Localize("Error writing rendered frame:") + " " + reason);
-    writer_->CloseOutput();
+    // A cancelled file keeps the frames rendered; a failed one goes, and the earlier file stays.
+    if (outcome.Cancelled)
+      writer_->CloseOutput();
+    else
+      writer_->DiscardOutput();
     return;
   }
   const bool closed = writer_->CloseOutput();

@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
 
 #include "cli_setup.h"
@@ -54,11 +53,6 @@ TFileError RunError(const TRenderOptions& options, const TAnimOutcome& outcome) 
   return TFileError(options.output, why);
 }
 
-void RemoveOutput(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(path, ec)) std::filesystem::remove(path, ec);
-}
-
 int Animate(const TRenderOptions& options, std::ostream& err) {
   const TIniFile ini = LoadSettings(options);
   TEngine engine;
@@ -77,14 +71,10 @@ int Animate(const TRenderOptions& options, std::ostream& err) {
   run.FrameRate = options.fps > 0 ? options.fps : LoadAnimSettings(ini).FrameRate;
   run.Blender = options.blend ? &blender : nullptr;
   run.Host = &progress;
-  try {
-    const TAnimOutcome outcome = RenderAnimation(engine, video, input, run);
-    bar.Finish();
-    if (outcome.Result != TAnimResult::Done) throw RunError(options, outcome);
-  } catch (...) {
-    RemoveOutput(options.output);  // half a video is no result
-    throw;
-  }
+  // A run that fails leaves no half video: the earlier file of that name stays as it was.
+  const TAnimOutcome outcome = RenderAnimation(engine, video, input, run);
+  bar.Finish();
+  if (outcome.Result != TAnimResult::Done) throw RunError(options, outcome);
   return 0;
 }
 

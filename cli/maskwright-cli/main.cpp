@@ -173,6 +173,7 @@ void ExportAvi(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
     options.fccHandler = MakeFourCC(o.codec[0], o.codec[1], o.codec[2], o.codec[3]);
   options.dwQuality = o.quality * 100;
   writer.SetCompressOptions(options);
+  writer.SetDefaultQuality(kDefaultMaskQualityPercent);  // a grey level is a depth
   writer.SetFrameRate(static_cast<std::uint16_t>(o.fps));
   TExportRun run;
   run.Rendered = [&](const TDIB& mask, int i) {
@@ -182,7 +183,7 @@ void ExportAvi(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
   if (ExportTurn(o, core, host, run).Failed) {
     std::string error;
     writer.ErrorText(error);
-    writer.CloseOutput();
+    writer.DiscardOutput();  // the earlier file stays
     throw TCliError(o.output + ": Error writing rendered frame: " + error);
   }
   if (!writer.CloseOutput()) throw TCliError(o.output + ": Error writing file");

@@ -2,16 +2,14 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+
+#include "platform/window_bounds.h"
 
 namespace {
 
 const char kWindowSection[] = "window";
 const int kShowNormal = 1;
 const int kShowMaximized = 3;
-// Larger sizes or positions come from a damaged file, not from any screen.
-const long long kMaxExtent = 100000;
-
 // "left,top,right,bottom": exactly four integers.
 bool ParseBounds(const std::string& text, int (&bounds)[4]) {
   std::size_t start = 0;
@@ -25,8 +23,6 @@ bool ParseBounds(const std::string& text, int (&bounds)[4]) {
   }
   return true;
 }
-
-bool Usable(long long value, long long low) { return value >= low && value <= kMaxExtent; }
 
 }  // namespace
 
@@ -61,8 +57,7 @@ bool ReadPlacement(const TIniFile& ini, TWindowPlacement& placement) {
   if (!ParseBounds(ini.ReadString(kWindowSection, "NormPos", ""), b)) return false;
   const long long width = static_cast<long long>(b[2]) - b[0];
   const long long height = static_cast<long long>(b[3]) - b[1];
-  if (!Usable(width, 1) || !Usable(height, 1)) return false;
-  if (!Usable(std::llabs(b[0]), 0) || !Usable(std::llabs(b[1]), 0)) return false;
+  if (!UsableWindowBounds(b[0], b[1], width, height)) return false;
   placement.Left = b[0];
   placement.Top = b[1];
   placement.Width = static_cast<int>(width);

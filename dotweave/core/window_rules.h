@@ -50,6 +50,9 @@ struct TSaveTarget {
 };
 TSaveTarget SaveTarget(const std::string& fileName, int filterIndex);
 
+// The message of a command that ran out of memory.
+inline constexpr char kNoMemoryForPicture[] = "Not enough memory for a picture of this size.";
+
 // JPEG holds the sum of width and height to 3420 at most.
 constexpr int kMaxJpegSideSum = 3420;
 inline bool JpegSizeAllowed(int width, int height) { return width + height <= kMaxJpegSideSum; }
@@ -66,6 +69,6 @@ struct TWindowPlacement {
   bool operator==(const TWindowPlacement&) const = default;
 };
 // False (placement untouched) when the section or "NormPos" is missing or not four integers, or
-// when the bounds are unusable: width or height below 1, or a size or position beyond 100000.
+// when the bounds break UsableWindowBounds (platform/window_bounds.h).
 bool ReadPlacement(const TIniFile& ini, TWindowPlacement& placement);
 void WritePlacement(TIniFile& ini, const TWindowPlacement& placement);

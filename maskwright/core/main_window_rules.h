@@ -24,6 +24,9 @@ TMaskCommands MaskCommandState(bool modelLoaded, bool maskReady, bool busy);
 // taken as it stands: quotes that reached the program are part of the name. Empty without any.
 std::string JoinArguments(const std::vector<std::string>& arguments);
 
+// The message of a command that ran out of memory.
+inline constexpr char kNoMemoryForMask[] = "Not enough memory for a mask of this size.";
+
 // The 3D view keeps at least this many pixels when the window narrows.
 inline constexpr int kMinViewWidth = 20;
 // The preview panel's width in a window whose client area is `clientWidth` wide.

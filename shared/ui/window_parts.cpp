@@ -2,15 +2,18 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
 
+#include "platform/window_bounds.h"
 #include "shared/ui/tool_glyphs.h"
 
 QToolBar* NewToolBar(QMainWindow* window) {
@@ -97,4 +100,14 @@ void RebuildRecentMenu(QWidget* owner, QMenu* menu, const TRecentFiles& list, co
     QObject::connect(action, &QAction::triggered, owner,
                      [open, path = QString::fromStdString(path)] { open(path); });
   }
+}
+
+bool BoundsOnScreens(long long left, long long top, long long width, long long height) {
+  if (!UsableWindowBounds(left, top, width, height)) return false;
+  const QRect bounds(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                     static_cast<int>(height));
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  return screens.isEmpty() || std::any_of(screens.begin(), screens.end(), [&](QScreen* screen) {
+           return screen->availableGeometry().intersects(bounds);
+         });
 }

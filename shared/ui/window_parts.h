@@ -48,6 +48,11 @@ class TStatusPanels : public QObject {
 // so no text is cut and panels do not jump back and forth between texts.
 void SetPanelText(QLabel* panel, const QString& text);
 
+// Whether a main window's stored bounds can be shown: they keep to UsableWindowBounds
+// (platform/window_bounds.h) and meet the free area of one of the desktop's screens, so a
+// placement from a screen that is gone, or from a damaged file, gives the first-start bounds.
+bool BoundsOnScreens(long long left, long long top, long long width, long long height);
+
 // Replaces the entries of `menu` whose object names start with `prefix` by one entry per file of
 // `list` (named prefix + index, captioned with the file name, an '&' shown as itself, enabled as
 // the menu is); `owner` holds them too, and choosing one calls `open` with its path.

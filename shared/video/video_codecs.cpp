@@ -158,7 +158,7 @@ TEncoderSettings MapCompressOptions(const TVideoCodec& codec, const TCompressOpt
   return s;
 }
 
-int QualityPercent(std::int32_t dwQuality) {
+int QualityPercent(std::int32_t dwQuality, int defaultPercent) {
   const int percent = std::clamp(dwQuality, 0, 10000) / 100;
-  return percent > 0 ? percent : kDefaultQualityPercent;
+  return percent > 0 ? percent : defaultPercent;
 }

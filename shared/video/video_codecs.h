@@ -51,8 +51,13 @@ std::vector<std::uint8_t> MakeCodecFormat(std::uint32_t fourcc, int width, int h
 // dialog shows then and what every lossy encoder gets, rather than the encoder's own default,
 // which may be a low bit rate that leaves visible blocks.
 constexpr int kDefaultQualityPercent = 75;
-// The quality in percent (1..100) that a dwQuality (0..10000) asks for.
-int QualityPercent(std::int32_t dwQuality);
+// The default for depth masks, where a grey level is a depth: measured on models with thin parts
+// (legs, rods, the edges of a wire cube) at 160 x 120 and 320 x 240, turning, every frame keeps
+// at least 38 dB PSNR against lossless in MJPG, H.264 and MPEG-4 at 90 (worst 39.6 dB, a wire cube
+// at 160 x 120 in MJPG); 85 gave 36.3 dB there and 75 gave 32.9 dB.
+constexpr int kDefaultMaskQualityPercent = 90;
+// The quality in percent (1..100) that a dwQuality (0..10000) asks for; `defaultPercent` for 0.
+int QualityPercent(std::int32_t dwQuality, int defaultPercent = kDefaultQualityPercent);
 
 // What the options ask of an encoder, in its own units.
 struct TEncoderSettings {

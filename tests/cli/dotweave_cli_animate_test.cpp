@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "cli_test_support.h"
 #include "platform/bmp.h"
@@ -137,6 +138,21 @@ TEST_F(DotweaveCliAnimate, UnreadableInputsExitWithOneAndLeaveNoOutput) {
     EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(Path("out.avi"))) << input;
   }
+}
+
+// A run that fails after frames were written keeps the earlier file of that name as it was and
+// leaves nothing beside it.
+TEST_F(DotweaveCliAnimate, FailedRunKeepsTheEarlierOutput) {
+  WriteBmp(Mask(0), Path("b0000.bmp"));
+  WriteBmp(Mask(1), Path("b0001.bmp"));
+  WriteBytes(Path("b0002.bmp"), "BM not a picture");
+  WriteBytes(Path("out.avi"), "earlier");
+  const TResult r = Run(kCli, Args(Path("b0000.bmp"), "out.avi", {"--set", "Randm=1"}));
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::ifstream in(Path("out.avi"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
+  for (const auto& entry : std::filesystem::directory_iterator(Path(".")))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 TEST_F(DotweaveCliAnimate, UsageErrorsExitWithTwo) {

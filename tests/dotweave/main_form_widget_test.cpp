@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -797,6 +798,33 @@ TEST_F(MainFormTest, ViewChecksShowAndHideTheBarsAndHints) {
     EXPECT_EQ(Find<QProgressBar>("ProgressBar")->geometry(),
               Find<QLabel>("StatusPanel1")->geometry());
     EXPECT_EQ(Find<QLabel>("StatusPanel1")->width(), 150);
+  }
+}
+
+// Hostile placement keys never reach the window's arithmetic (the sanitizer build runs this):
+// bounds that break the rule or miss every screen give the first start's maximised window.
+TEST_F(MainFormTest, HostileWindowKeysGiveAWindowOnTheScreen) {
+  const struct {
+    const char* what;
+    const char* normPos;
+    QRect kept;  // null: maximised as at the first start
+  } cases[] = {
+      {"sound bounds", "60,50,760,610", QRect(60, 50, 700, 560)},
+      {"int limits", "2147483647,2147483647,-2147483648,-2147483648", QRect()},
+      {"width past int", "-2147483648,0,2147483647,600", QRect()},
+      {"beyond any screen", "-100000,0,100000,600", QRect()},
+      {"off every screen", "50000,50000,50700,50560", QRect()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteCfg(std::string("[window]\nShowCmd=1\nNormPos=") + c.normPos + "\n");
+    TMainForm& form = Open();
+    form.WizardOnFirstActivation = false;
+    form.ShowAtPlacement();
+    EXPECT_EQ(form.isMaximized(), c.kept.isNull());
+    if (!c.kept.isNull()) EXPECT_EQ(form.geometry(), c.kept);
+    EXPECT_TRUE(form.screen()->availableGeometry().intersects(form.geometry()));
+    form_.reset();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "main_form_fixture.h"
@@ -295,6 +296,54 @@ TEST_F(MainFormTest, LanguageMenuTranslatesAtOnceAndIsKept) {
   form_.reset();
   TMainForm& again = Open();
   EXPECT_EQ(again.findChild<QMenu*>(QStringLiteral("File1"))->title(), "&Datei");
+}
+
+}  // namespace
+
+namespace {
+
+// Hostile placement keys never reach the window's arithmetic (the sanitizer build runs this):
+// bounds that break the rule or miss every screen give the first-start bounds on the screen, and
+// the preview panel keeps to the window. Sound keys are kept as they are.
+TEST_F(MaskwrightWindowTest, HostileWindowKeysGiveAWindowOnTheScreen) {
+  const struct {
+    const char* what;
+    const char* keys;
+    QRect kept;  // null: the first-start bounds, held to the screen
+    int panel;   // the preview panel's width; -1: whatever the window has room for
+  } cases[] = {
+      {"sound keys", "left=10\ntop=20\nwidth=700\nheight=500\nSplitter=120\n",
+       QRect(10, 20, 700, 500), 120},
+      {"largest position", "left=2147483647\ntop=2147483647\n", QRect(), 250},
+      {"most negative position", "left=-2147483648\ntop=-2147483648\n", QRect(), 250},
+      {"largest size", "width=2147483647\nheight=2147483647\n", QRect(), 250},
+      {"most negative size", "width=-2147483648\nheight=-2147483648\n", QRect(), 250},
+      {"size reaching past int", "left=2147483000\nwidth=100000\n", QRect(), 250},
+      {"off every screen", "left=50000\ntop=50000\n", QRect(), 250},
+      {"largest splitter", "Splitter=2147483647\n", QRect(), -1},
+      {"most negative splitter", "Splitter=-2147483648\n", QRect(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(Cfg(), std::ios::trunc) << "[Props]\nWindowState=0\n" << c.keys;
+    TMainForm& form = Open();
+    form.ShowAtPlacement();
+    QApplication::processEvents();
+    if (c.kept.isNull()) {
+      // The first-start place; the window's least size may take it past the screen's edge.
+      EXPECT_EQ(form.geometry().topLeft(), QPoint(325, 191));
+      EXPECT_TRUE(form.screen()->availableGeometry().intersects(form.geometry()));
+    } else {
+      EXPECT_EQ(form.geometry(), c.kept);
+    }
+    const QList<int> sizes = Find<QSplitter>("Splitter")->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_GE(sizes[0], 0);
+    EXPECT_GE(sizes[1], 0);
+    EXPECT_LE(sizes[0] + sizes[1], form.width());
+    if (c.panel >= 0) EXPECT_EQ(sizes[1], c.panel);
+    form_.reset();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "avi_test_util.h"
 #include "platform/color.h"
@@ -22,12 +23,38 @@ class MaskwrightCliAviTest : public TempDirTest {
     TempDirTest::SetUp();
     if (!fs::exists(kCli) || !fs::exists(kModel)) GTEST_SKIP() << "maskwright-cli not built";
   }
-  int Export(const std::string& out, const std::string& extra) {
+  int Export(const std::string& out, const std::string& extra,
+             const std::string& model = kModel) {
     int status = 0;
-    RunCommand(Quote(kCli) + " export " + Quote(kModel) + " -o " + Quote(out) +
+    RunCommand(Quote(kCli) + " export " + Quote(model) + " -o " + Quote(out) +
                    " --size 120x100 --frames 6 " + extra + " 2>/dev/null",
                &status);
     return WEXITSTATUS(status);
+  }
+  // The edges of a cube as twelve thin bars: the thin parts a lossy codec smears first.
+  std::string WireCube() const {
+    const std::string path = Path("wirecube.obj");
+    std::ofstream obj(path);
+    const double t = 0.04;
+    int base = 0;
+    auto bar = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+      for (double x : {x0, x1})
+        for (double y : {y0, y1})
+          for (double z : {z0, z1}) obj << "v " << x << ' ' << y << ' ' << z << '\n';
+      for (const int* q : {(const int[]){0, 1, 3, 2}, (const int[]){4, 6, 7, 5},
+                           (const int[]){0, 4, 5, 1}, (const int[]){2, 3, 7, 6},
+                           (const int[]){0, 2, 6, 4}, (const int[]){1, 5, 7, 3}})
+        obj << "f " << base + q[0] + 1 << ' ' << base + q[1] + 1 << ' ' << base + q[2] + 1 << ' '
+            << base + q[3] + 1 << '\n';
+      base += 8;
+    };
+    for (double a : {-1.0, 1.0})
+      for (double b : {-1.0, 1.0}) {
+        bar(-1, a - t, b - t, 1, a + t, b + t);
+        bar(a - t, -1, b - t, a + t, 1, b + t);
+        bar(a - t, b - t, -1, a + t, b + t, 1);
+      }
+    return path;
   }
 };
 
@@ -62,15 +89,18 @@ double Psnr(const TDIB& lossless, const TDIB& decoded) {
   return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
-// Quality 0, the default, gives every lossy codec a picture that keeps the depths.
+// Quality 0, the default, gives every lossy codec a picture that keeps the depths, even of the
+// thin bars of a wire cube at a small size (the worst case measured; 75 % gave 33 dB there).
 TEST_F(MaskwrightCliAviTest, DefaultQualityKeepsTheDepthsForEveryLossyCodec) {
-  ASSERT_EQ(Export(Path("lossless.avi"), ""), 0);
+  const std::string model = WireCube();
+  const std::string turn = " --size 160x120 --turns 1,1,0";
+  ASSERT_EQ(Export(Path("lossless.avi"), turn, model), 0);
   int tested = 0;
   for (const char* code : {"MJPG", "H264", "FMP4"}) {
     if (!FindAvailableCodec(MakeFourCC(code[0], code[1], code[2], code[3]))) continue;
     SCOPED_TRACE(code);
     const std::string out = Path(std::string(code) + ".avi");
-    ASSERT_EQ(Export(out, std::string("--codec ") + code), 0);
+    ASSERT_EQ(Export(out, std::string("--codec ") + code + turn, model), 0);
     TVideoWriter lossless, lossy;
     ASSERT_TRUE(lossless.OpenInput(Path("lossless.avi")));
     ASSERT_TRUE(lossy.OpenInput(out));
