@@ -45,7 +45,7 @@ TCompressOptions CompressOptionsOf(const TRenderOptions& options, const TIniFile
 // Why a run that did not end well failed, naming the file at fault.
 TFileError RunError(const TRenderOptions& options, const TAnimOutcome& outcome) {
   if (outcome.Result == TAnimResult::InputFailed)
-    return TFileError(options.mask, "cannot be read as an AVI video");
+    return TFileError(options.mask, "cannot be read as a video");
   if (outcome.ReadFailed)
     return TFileError(options.mask, "cannot read frame " + std::to_string(outcome.FailedFrame));
   const std::string why = outcome.Reason.empty() ? "cannot write the video" : outcome.Reason;
