@@ -265,7 +265,10 @@ bool TAviInput::ConvertLuma(TDIB& target) {
 bool TAviInput::Convert(TDIB& target) {
   const int w = frame_->width, h = frame_->height;
   if (w <= 0 || h <= 0) return false;
-  if (counted_ && ConvertLuma(target)) return true;
+  // AVI keeps giving colour frames as before; its grey streams (our FFV1 masks) come as masks.
+  const AVPixelFormat format = static_cast<AVPixelFormat>(frame_->format);
+  const bool grey = format == AV_PIX_FMT_GRAY8 || format == AV_PIX_FMT_GRAY16LE;
+  if ((counted_ || grey) && ConvertLuma(target)) return true;
   if (frame_->format == AV_PIX_FMT_PAL8) {
     target.SetSize(w, h, 8);
     TColorTable table{};
