@@ -112,15 +112,14 @@ std::unique_ptr<TAviOutput> TAviOutput::Create(const TDIB& picture, const std::s
   const TVideoContainer container = VideoContainerOfName(fileName);
   out->container_ = container == TVideoContainer::None ? TVideoContainer::Avi : container;
   code = out->OpenFile(fileName, framesPerSecond);
-  if (code == 0) {
-    const bool avi = out->container_ == TVideoContainer::Avi;
-    const TVideoCodec* codec =
-        avi ? FindAvailableCodec(options.fccHandler) : ContainerCodec(out->container_);
-    if (codec && (!avi || CodecAcceptsSize(*codec, picture.Width(), picture.Height())))
-      out->OpenEncoder(*codec, options, framesPerSecond);
-    // Only AVI has uncompressed frames to fall back on.
-    if (!avi && !out->codec_) code = codec ? avierr::kCantCompress : avierr::kNoCompressor;
-  }
+  if (code != 0) return nullptr;  // nothing was made: nothing to remove (a folder stays)
+  const bool avi = out->container_ == TVideoContainer::Avi;
+  const TVideoCodec* codec =
+      avi ? FindAvailableCodec(options.fccHandler) : ContainerCodec(out->container_);
+  if (codec && (!avi || CodecAcceptsSize(*codec, picture.Width(), picture.Height())))
+    out->OpenEncoder(*codec, options, framesPerSecond);
+  // Only AVI has uncompressed frames to fall back on.
+  if (!avi && !out->codec_) code = codec ? avierr::kCantCompress : avierr::kNoCompressor;
   if (code == 0) code = out->WriteHeader();
   if (code != 0) {
     out.reset();
