@@ -172,7 +172,7 @@ class TRunState {
       : engine(engine), video(video), run(run) {}
   ~TRunState() {
     if (inputOpen) video.CloseInput();
-    if (outputOpen) video.CloseOutput();
+    if (outputOpen) video.DiscardOutput();  // an error left the run
   }
   TRunState(const TRunState&) = delete;
   TRunState& operator=(const TRunState&) = delete;
@@ -381,8 +381,10 @@ TAnimOutcome RenderAnimation(TEngine& engine, TVideoPort& video, const TAnimInpu
   }
   if (s.inputOpen) s.video.CloseInput();
   s.inputOpen = false;
+  const bool keep = result == TAnimResult::Done || result == TAnimResult::Cancelled;
+  if (s.outputOpen && !keep) s.video.DiscardOutput();
   // The end of the file is written at the close; a full disk may show only there.
-  if (s.outputOpen && !s.video.CloseOutput() && result == TAnimResult::Done) {
+  if (s.outputOpen && keep && !s.video.CloseOutput() && result == TAnimResult::Done) {
     result = TAnimResult::WriteFailed;
     s.outcome.Reason = s.video.ErrorText();
   }

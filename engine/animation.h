@@ -22,7 +22,8 @@ class TVideoPort {
   virtual bool OpenOutput(const TDIB* picture, const std::string& fileName) = 0;
   virtual bool SetFrameRate(std::uint16_t framesPerSecond) = 0;
   virtual bool WriteFrame(const void* bits, int index) = 0;
-  virtual bool CloseOutput() = 0;
+  virtual bool CloseOutput() = 0;    // puts the finished file in place
+  virtual void DiscardOutput() = 0;  // drops it; the earlier file stays
   virtual std::string ErrorText() const = 0;  // why the last write failed; may be empty
   virtual bool OpenInput(const std::string& fileName) = 0;
   virtual std::string InputError() const = 0;  // "file: reason" of a failed OpenInput
@@ -42,6 +43,7 @@ class TVideoPortOf : public TVideoPort {
   bool SetFrameRate(std::uint16_t fps) override { return w_.SetFrameRate(fps); }
   bool WriteFrame(const void* bits, int index) override { return w_.WriteFrame(bits, index); }
   bool CloseOutput() override { return w_.CloseOutput(); }
+  void DiscardOutput() override { w_.DiscardOutput(); }
   std::string ErrorText() const override {
     std::string text;
     w_.ErrorText(text);
@@ -136,7 +138,8 @@ struct TAnimOutcome {
 // the first rendered frame, so that an 8-bit stream's palette is the stereograms' own; every
 // frame is then checked to have that size and depth. A sequence's frames become the current
 // mask file (Params.MaskFileName) as they are rendered. CancelRequested is cleared when the run
-// stops; a cancel still writes the frame in hand as the last one. Every call to the engine's host
-// and to run.Host is made on the calling thread.
+// stops; a cancel still writes the frame in hand as the last one and keeps the file. A run that
+// fails or throws discards its output, so an earlier file of that name stays as it was. Every
+// call to the engine's host and to run.Host is made on the calling thread.
 TAnimOutcome RenderAnimation(TEngine& engine, TVideoPort& video, const TAnimInput& input,
                              const TAnimRun& run);

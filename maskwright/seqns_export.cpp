@@ -130,7 +130,11 @@ void TSeqForm::ExportAvi(const QString& file) {
     writer_->ErrorText(reason);
     Finish(outcome.Cancelled ? host.Localize("Rendering of AVI file was canceled.")
                              : host.Localize("Error writing rendered frame:") + " " + reason);
-    writer_->CloseOutput();
+    // A cancelled file keeps the frames rendered; a failed one goes, and the earlier file stays.
+    if (outcome.Cancelled)
+      writer_->CloseOutput();
+    else
+      writer_->DiscardOutput();
     return;
   }
   const bool closed = writer_->CloseOutput();

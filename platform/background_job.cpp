@@ -19,11 +19,7 @@ void TBackgroundJob::WaitIdle(std::unique_lock<std::mutex>& lock) {
 
 void TBackgroundJob::Start(std::function<void()> job) {
   if (!threaded_) {
-    try {
-      job();
-    } catch (...) {
-      error_ = std::current_exception();
-    }
+    errors_.Run(job);
     return;
   }
   if (!worker_.joinable()) worker_ = std::thread([this] { Loop(); });
@@ -36,13 +32,11 @@ void TBackgroundJob::Start(std::function<void()> job) {
 }
 
 void TBackgroundJob::Wait() {
-  std::exception_ptr error;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     WaitIdle(lock);
-    std::swap(error, error_);
   }
-  if (error) std::rethrow_exception(error);
+  errors_.Rethrow();
 }
 
 void TBackgroundJob::Loop() {
@@ -51,14 +45,8 @@ void TBackgroundJob::Loop() {
     changed_.wait(lock, [this] { return job_ || stopping_; });
     if (stopping_) return;
     lock.unlock();
-    std::exception_ptr error;
-    try {
-      job_();
-    } catch (...) {
-      error = std::current_exception();
-    }
+    errors_.Run(job_);
     lock.lock();
-    if (error && !error_) error_ = error;
     job_ = nullptr;
     changed_.notify_all();
   }

@@ -4,12 +4,18 @@
 // thread (for comparing, or where threads do not pay) each job runs at once in Start, and the
 // caller sees the same order of results and errors.
 //
-// A job's exception is kept and thrown again by Wait on the caller's thread.
+// Errors: a job's exception is kept and thrown again by Wait on the caller's thread. Of several
+// jobs that fail before a Wait, the first one's is thrown, threaded or not.
+//
+// Threads: Start, Wait and the destructor belong to the thread that owns the job (the caller);
+// the job itself runs on the worker. The caller touches nothing the job in hand uses until Wait
+// returns, and the job calls nothing of its TBackgroundJob.
 #include <condition_variable>
-#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include "platform/first_error.h"
 
 class TBackgroundJob {
  public:
@@ -20,7 +26,7 @@ class TBackgroundJob {
 
   // Waits for the job in hand (keeping its exception for Wait), then starts `job`.
   void Start(std::function<void()> job);
-  // Waits for the job in hand; throws its exception, if any, once.
+  // Waits for the job in hand; throws the first kept exception, if any, once.
   void Wait();
 
  private:
@@ -33,5 +39,5 @@ class TBackgroundJob {
   std::condition_variable changed_;
   std::function<void()> job_;  // set while a job waits or runs
   bool stopping_ = false;
-  std::exception_ptr error_;
+  TFirstError errors_;
 };

@@ -1,13 +1,17 @@
 #pragma once
 // Rows spread over the cores with OpenMP, whose threads stay alive between calls. Work too small
 // to repay the hand-over (about a millisecond) stays on the calling thread.
+//
+// Errors: a body may throw. The first exception on any thread stops the rows not yet begun and
+// is thrown again on the calling thread after the loop, as it would be without threads.
 #include <omp.h>
 
 #include <atomic>
 #include <cstddef>
-#include <exception>
 #include <thread>
 #include <type_traits>
+
+#include "platform/first_error.h"
 
 // Bytes (or positions) of work below which a call runs on one thread.
 inline constexpr std::size_t kParallelMinWork = std::size_t{1} << 18;
@@ -19,8 +23,8 @@ inline int RowThreads(std::size_t work) {
   return omp_get_max_threads();
 }
 
-// Calls body(y) for every y in [0, rows), in slices over the threads. The body must not throw
-// and must touch only its own rows.
+// Calls body(y) for every y in [0, rows), in slices over the threads. The body must touch only
+// its own rows.
 template <class TBody>
 void ForEachRow(int rows, std::size_t workPerRow, TBody&& body) {
   const int threads = rows > 1 ? RowThreads(workPerRow * static_cast<std::size_t>(rows)) : 1;
@@ -28,8 +32,11 @@ void ForEachRow(int rows, std::size_t workPerRow, TBody&& body) {
     for (int y = 0; y < rows; ++y) body(y);
     return;
   }
+  TFirstError error;
 #pragma omp parallel for schedule(static) num_threads(threads)
-  for (int y = 0; y < rows; ++y) body(y);
+  for (int y = 0; y < rows; ++y)
+    if (!error.Failed()) error.Run([&] { body(y); });
+  error.Rethrow();
 }
 
 // How many bands ForEachBand makes of that work.
@@ -54,8 +61,11 @@ void ForEachBand(int rows, std::size_t workPerRow, TBody&& body) {
     run(0);
     return;
   }
+  TFirstError error;
 #pragma omp parallel for schedule(static, 1) num_threads(bands)
-  for (int band = 0; band < bands; ++band) run(band);
+  for (int band = 0; band < bands; ++band)
+    if (!error.Failed()) error.Run([&] { run(band); });
+  error.Rethrow();
 }
 
 // Rows handed out in order from one counter to every thread. `makeRow(caller)` runs once on each
@@ -64,7 +74,7 @@ void ForEachBand(int rows, std::size_t workPerRow, TBody&& body) {
 // stop every thread after the row it has in hand. Once no row is left to hand out, the calling
 // thread goes on calling it as the others finish theirs, so progress runs to the end and
 // messages keep flowing. Returns false when stopped that way; an exception on any thread stops
-// the others and is rethrown here.
+// the others.
 template <class TMakeRow, class TAfterRow>
 bool ShareRows(int rows, int threads, TMakeRow&& makeRow, TAfterRow&& afterCallerRow) {
   std::atomic<int> next{0}, finished{0};
@@ -92,17 +102,9 @@ bool ShareRows(int rows, int threads, TMakeRow&& makeRow, TAfterRow&& afterCalle
     work(true);
     return !stopped;
   }
-  std::exception_ptr error;
+  TFirstError error;
 #pragma omp parallel num_threads(threads)
-  {
-    try {
-      work(omp_get_thread_num() == 0);
-    } catch (...) {
-#pragma omp critical(dw_share_rows_error)
-      if (!error) error = std::current_exception();
-      stop = true;
-    }
-  }
-  if (error) std::rethrow_exception(error);
+  if (!error.Run([&] { work(omp_get_thread_num() == 0); })) stop = true;
+  error.Rethrow();
   return !stopped;
 }

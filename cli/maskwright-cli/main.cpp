@@ -182,7 +182,7 @@ void ExportAvi(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
   if (ExportTurn(o, core, host, run).Failed) {
     std::string error;
     writer.ErrorText(error);
-    writer.CloseOutput();
+    writer.DiscardOutput();  // the earlier file stays
     throw TCliError(o.output + ": Error writing rendered frame: " + error);
   }
   if (!writer.CloseOutput()) throw TCliError(o.output + ": Error writing file");

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "shared/video/avi_video.h"
 #include "shared/video/video_codecs.h"
@@ -157,12 +157,12 @@ int ChooseCompression(TVideoWriter& writer, const TLocalizeText& localize) {
 
 std::string CompressionButtonSteps(TVideoWriter& writer, const TDIB* picture,
                                    const TLocalizeText& localize) {
-  std::error_code ec;
-  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec) / "~TMP1.AVI";
-  writer.OpenOutput(picture, temp.string());
+  // A folder of our own (mode 0700, a fresh name): a fixed name in the shared temporary folder
+  // could be a link planted by another user, or the file of a second running program.
+  const QTemporaryDir folder;
+  if (folder.isValid()) writer.OpenOutput(picture, folder.filePath("~TMP1.AVI").toStdString());
   ChooseCompression(writer, localize);
-  writer.CloseOutput();
-  std::filesystem::remove(temp, ec);
+  writer.DiscardOutput();
   std::string name;
   writer.CodecName(name);
   return name;

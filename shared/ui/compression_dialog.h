@@ -57,8 +57,8 @@ inline constexpr char kCodecAppliesNote[] =
     "The codec applies to .avi files; .mp4 and .webm take its quality, key frames and data "
     "rate; .mkv and .gif are always lossless.";
 
-// The steps of an animation dialog's "Com&pression" button: open a temporary "~TMP1.AVI" in the
-// system's temporary folder with the picture, show the compression dialog, close and delete the
-// file. Returns the codec name for the dialog's codec label.
+// The steps of an animation dialog's "Com&pression" button: open a temporary "~TMP1.AVI" in a
+// private folder made for it in the system's temporary folder, show the compression dialog, drop
+// the file and the folder. Returns the codec name for the dialog's codec label.
 std::string CompressionButtonSteps(TVideoWriter& writer, const TDIB* picture,
                                    const TLocalizeText& localize = {});

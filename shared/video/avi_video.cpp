@@ -3,37 +3,48 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "shared/video/video_codecs.h"
 #include "shared/video/video_module.h"
 
 TVideoWriter::TVideoWriter() = default;
 
-TVideoWriter::~TVideoWriter() = default;  // an open output is finished, an open input closed
+// An output still open was not finished by its owner: it goes, the earlier file stays.
+TVideoWriter::~TVideoWriter() { DiscardOutput(); }
 
 bool TVideoWriter::OpenOutput(const TDIB* picture, const std::string& fileName) {
   if (!picture) return false;
-  output_.reset();
-  outWidth_ = outHeight_ = outBitCount_ = 0;
-  // Only files are replaced, never a folder of that name.
-  std::error_code ec;
-  if (!std::filesystem::is_directory(fileName, ec)) std::filesystem::remove(fileName, ec);
+  DiscardOutput();
   if (picture->Empty()) {
     lastWriteResult_ = avierr::kBadFormat;
     return false;
   }
+  // Frames go to a new file beside the target, which takes the target's place only when
+  // CloseOutput finishes it: every failure before that leaves the earlier file as it was.
+  std::error_code ec;
+  try {
+    if (std::filesystem::is_directory(fileName, ec)) throw TFileError(fileName, "is a folder");
+    replacement_ = std::make_unique<TFileReplacement>(fileName);
+  } catch (const TFileError&) {
+    lastWriteResult_ = avierr::kFileOpen;
+    return false;
+  }
   std::int32_t code = 0;
   try {
-    output_ = VideoModule().CreateOutput(*picture, fileName, frameRate_, options_, code);
+    output_ = VideoModule().CreateOutput(*picture, replacement_->TempPath(), frameRate_, options_,
+                                         code);
   } catch (const TFileError& e) {
     moduleError_ = e.what();
     code = avierr::kNoCompressor;
   }
   if (!output_) {
+    replacement_.reset();
     // Kept so the caller's "Error writing frame" message can say why.
     lastWriteResult_ = code;
     return false;
   }
+  broken_ = false;
   outWidth_ = picture->Width();
   outHeight_ = picture->Height();
   outBitCount_ = picture->BitCount();
@@ -49,6 +60,9 @@ bool TVideoWriter::SetFrameRate(std::uint16_t framesPerSecond) {
 bool TVideoWriter::WriteFrame(const void* bits, int index) {
   if (!output_) return false;
   lastWriteResult_ = output_->Write(static_cast<const std::uint8_t*>(bits), index);
+  // A refused frame (no pixels, an index out of order) leaves the file as it was; any other
+  // failure may have left part of a frame in it.
+  if (lastWriteResult_ != 0 && lastWriteResult_ != avierr::kBadParam) broken_ = true;
   return lastWriteResult_ == 0;
 }
 
@@ -57,7 +71,26 @@ bool TVideoWriter::CloseOutput() {
   const std::int32_t code = output_->Close();
   output_.reset();
   outWidth_ = outHeight_ = outBitCount_ = 0;
-  return code == 0;
+  if (code != 0) lastWriteResult_ = code;
+  if (code != 0 || broken_) {
+    replacement_.reset();
+    return false;
+  }
+  try {
+    replacement_->Commit();
+  } catch (const TFileError&) {
+    lastWriteResult_ = avierr::kFileWrite;
+    replacement_.reset();
+    return false;
+  }
+  replacement_.reset();
+  return true;
+}
+
+void TVideoWriter::DiscardOutput() {
+  output_.reset();
+  replacement_.reset();
+  outWidth_ = outHeight_ = outBitCount_ = 0;
 }
 
 std::uint32_t TVideoWriter::OutputCodec() const { return output_ ? output_->Codec() : 0; }

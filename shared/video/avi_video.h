@@ -4,6 +4,15 @@
 // or 8-bit with the picture's colour table as the stream palette, bottom-up as players expect;
 // with a codec chosen, frames go through that encoder (8-bit pictures converted to true colour).
 // Failures are reported through the boolean results, ErrorText and InputError; nothing is shown.
+// A file is written beside the target and takes its place only when CloseOutput finishes it
+// whole: a failed open, frame or close, DiscardOutput and the destructor leave the earlier file
+// as it was and nothing beside it.
+//
+// Threads: one writer is used by one thread at a time. The animation loops open and close on
+// the caller's thread and hand WriteFrame to their writer job; the caller waits for that job
+// (TBackgroundJob::Wait) before it calls anything else of the writer, ErrorText included.
+// Reading (OpenInput .. CloseInput) and writing are apart: a reader job may call ReadFrame while
+// the writer job calls WriteFrame on the same object.
 // The compression dialog that edits the options is ChooseCompression in
 // shared/ui/compression_dialog.h.
 #include <cstdint>
@@ -14,6 +23,7 @@
 #include "shared/video/compress_options.h"
 
 class TAviOutputStream;
+class TFileReplacement;
 class TAviInputStream;
 
 class TVideoWriter {
@@ -28,7 +38,8 @@ class TVideoWriter {
   bool OpenOutput(const TDIB* picture, const std::string& fileName);
   bool SetFrameRate(std::uint16_t framesPerSecond);  // takes effect at the next OpenOutput
   bool WriteFrame(const void* bits, int index);
-  bool CloseOutput();
+  bool CloseOutput();     // finishes the file and puts it in place
+  void DiscardOutput();   // drops the open output; the earlier file stays
   bool OutputOpen() const { return output_ != nullptr; }
 
   void GetCompressOptions(TCompressOptions& options) const;
@@ -56,12 +67,14 @@ class TVideoWriter {
  private:
   std::uint16_t frameRate_ = 25;
   TCompressOptions options_;
+  std::unique_ptr<TFileReplacement> replacement_;  // declared first: outlives output_
   std::unique_ptr<TAviOutputStream> output_;
   std::unique_ptr<TAviInputStream> input_;
   std::int32_t lastWriteResult_ = 0;
   std::string inputError_;
   std::string moduleError_;  // why the video module could not be loaded
   int outWidth_ = 0, outHeight_ = 0, outBitCount_ = 0;
+  bool broken_ = false;  // a frame failed: the file is not worth keeping
 };
 
 // The name of the AVI stream both programs write.

@@ -38,7 +38,7 @@ class TFakeVideo : public TVideoPort {
   bool failClose = false;
   std::vector<TDIB> written;
   TDIB openedWith;
-  int outputOpens = 0, outputCloses = 0, inputOpensCount = 0, inputCloses = 0;
+  int outputOpens = 0, outputCloses = 0, outputDiscards = 0, inputOpensCount = 0, inputCloses = 0;
   bool outputOpen = false, inputOpen = false;
 
   bool OpenOutput(const TDIB* picture, const std::string&) override {
@@ -60,6 +60,10 @@ class TFakeVideo : public TVideoPort {
     ++outputCloses;
     outputOpen = false;
     return !failClose;
+  }
+  void DiscardOutput() override {
+    outputDiscards += outputOpen;
+    outputOpen = false;
   }
   std::string ErrorText() const override { return "Error writing file"; }
   bool OpenInput(const std::string&) override {
@@ -209,11 +213,12 @@ TEST_F(AnimationTest, FailuresStopTheRunAndCloseTheFiles) {
     bool failClose;
     TAnimResult result;
     int written;
+    int closes, discards;  // a failed run keeps no partial file
   } cases[] = {
-      {"write fails", true, 1, false, false, TAnimResult::WriteFailed, 1},
-      {"frame cannot be read", true, -1, true, false, TAnimResult::WriteFailed, 1},
-      {"input cannot be opened", false, -1, false, false, TAnimResult::InputFailed, 0},
-      {"end of file cannot be written", true, -1, false, true, TAnimResult::WriteFailed, 3},
+      {"write fails", true, 1, false, false, TAnimResult::WriteFailed, 1, 0, 1},
+      {"frame cannot be read", true, -1, true, false, TAnimResult::WriteFailed, 1, 0, 1},
+      {"input cannot be opened", false, -1, false, false, TAnimResult::InputFailed, 0, 0, 0},
+      {"end of file cannot be written", true, -1, false, true, TAnimResult::WriteFailed, 3, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -230,6 +235,8 @@ TEST_F(AnimationTest, FailuresStopTheRunAndCloseTheFiles) {
     EXPECT_EQ(outcome.ReadFailed, c.missingFrame);
     EXPECT_FALSE(video_.inputOpen);
     EXPECT_FALSE(video_.outputOpen);
+    EXPECT_EQ(video_.outputCloses, c.closes);
+    EXPECT_EQ(video_.outputDiscards, c.discards);
   }
   EXPECT_EQ(RenderAnimation(engine_, video_, TAnimInput(), run_).Result, TAnimResult::NoInput);
 }
@@ -240,6 +247,7 @@ TEST_F(AnimationTest, UnreadableSequenceFrameThrowsWithTheFilesClosed) {
   EXPECT_THROW(RenderAnimation(engine_, video_, input, run_), TFileError);
   EXPECT_EQ(video_.written.size(), 1u);
   EXPECT_FALSE(video_.outputOpen);
+  EXPECT_EQ(video_.outputDiscards, 1) << "the half-written file is not kept";
 }
 
 // 8-bit stereograms: the stream's palette is the first stereogram's, not an empty picture's.

@@ -2,14 +2,28 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
 #include <stdexcept>
 
 #include "test_support.h"
 
 using namespace testsupport;
 namespace fs = std::filesystem;
+
+// Counts the calls of umask in this program (ours replaces the C library's for the whole test
+// program and passes the call on): the only way to ask for the umask is to set it.
+std::atomic<int> umaskCalls{0};
+extern "C" mode_t umask(mode_t mask) {
+  ++umaskCalls;
+  return static_cast<mode_t>(::syscall(SYS_umask, mask));
+}
 
 namespace {
 
@@ -53,14 +67,22 @@ TEST_F(AtomicFileTest, NewFileWhoseWriterFailsIsNotCreated) {
   EXPECT_EQ(EntriesIn(dir_), 0u);
 }
 
+// The process umask as /proc shows it: reading it there does not set it.
+mode_t ProcessUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  ADD_FAILURE() << "no Umask line in /proc/self/status";
+  return 022;
+}
+
 TEST_F(AtomicFileTest, PermissionsFollowUmaskOrTheOldFile) {
   const std::string fresh = Path("fresh");
-  const mode_t mask = umask(022);
   WriteFileAtomically(fresh, std::string("x"));
-  umask(mask);
   struct stat st {};
   ASSERT_EQ(stat(fresh.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~ProcessUmask());
   chmod(fresh.c_str(), 0600);
   WriteFileAtomically(fresh, std::string("y"));
   ASSERT_EQ(stat(fresh.c_str(), &st), 0);
@@ -78,6 +100,25 @@ TEST_F(AtomicFileTest, ErrorsNameTheFile) {
   WriteFileAtomically(Path("there"), std::string());
   EXPECT_TRUE(FileExists(Path("there")));
   EXPECT_EQ(ReadWholeFile(Path("there")), "");
+}
+
+// Writes on several threads at once (frames beside settings) neither touch the process umask,
+// which asking for it would set for a moment, nor give a file another mode.
+TEST_F(AtomicFileTest, WritesLeaveTheUmaskAlone) {
+  const mode_t mask = ProcessUmask();
+  const int callsBefore = umaskCalls.load();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([this, t] {
+      for (int i = 0; i < 25; ++i)
+        WriteFileAtomically(Path("f" + std::to_string(t) + "_" + std::to_string(i)), "x");
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(umaskCalls.load(), callsBefore);
+  EXPECT_EQ(ProcessUmask(), mask);
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(static_cast<mode_t>(entry.status().permissions()) & 0777, 0666u & ~mask)
+        << entry.path();
 }
 
 }  // namespace

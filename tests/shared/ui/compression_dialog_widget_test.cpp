@@ -8,11 +8,13 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 #include <optional>
 
 #include "../../support/env_var.h"
 #include "tests/shared/video/avi_test_util.h"
+#include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 #include "qt_test_app.h"
 #include "shared/video/avi_video.h"
@@ -28,8 +30,8 @@ constexpr std::uint32_t kH264 = MakeFourCC('H', '2', '6', '4');
 
 class CompressionDialogTest : public TempDirTest {
  protected:
-  // The compression button's "~TMP1.AVI" goes into the system's temporary folder: each test gets
-  // its own, so that tests running side by side never share that file.
+  // The compression button's private folder goes into the system's temporary folder: each test
+  // gets its own, so that the test can look at what is made there.
   void SetUp() override {
     TempDirTest::SetUp();
     TestApp();
@@ -170,15 +172,29 @@ TEST_F(CompressionDialogTest, ChoiceSurvivesARestart) {
   EXPECT_EQ(ChooseCompression(next), 0);
 }
 
-TEST_F(CompressionDialogTest, ButtonStepsDeleteTheTemporaryFileOnCancel) {
+// The trial file lives in a folder of its own that only we can enter, never under a fixed name
+// of the shared temporary folder, where another user's link would turn the write on our file.
+TEST_F(CompressionDialogTest, ButtonStepsTryTheCodecInAPrivateFolder) {
+  const fs::path victim = dir_ / "victim";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, dir_ / "~TMP1.AVI");
   TVideoWriter writer;
   const TDIB picture = MakePicture(16, 16, 24, 0);
   WhenShown([this](QWidget* dialog) {
-    EXPECT_TRUE(fs::exists(dir_ / "~TMP1.AVI"));
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.is_directory()) folders.push_back(entry.path());
+    ASSERT_EQ(folders.size(), 1u) << "one private folder while the dialog is open";
+    EXPECT_EQ(fs::status(folders[0]).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_FALSE(fs::is_empty(folders[0])) << "the trial file is in it";
     Click(dialog, "CancelButton");
   });
   EXPECT_EQ(CompressionButtonSteps(writer, &picture), "UNCOMPRESSED");
-  EXPECT_FALSE(fs::exists(dir_ / "~TMP1.AVI"));
+  EXPECT_EQ(ReadWholeFile(victim.string()), "keep");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "~TMP1.AVI"));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 2u) << "the folder and its file are gone";
   EXPECT_FALSE(writer.OutputOpen());
 }
 

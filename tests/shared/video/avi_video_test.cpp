@@ -8,9 +8,11 @@
 
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 
 #include "avi_test_util.h"
+#include "platform/atomic_file.h"
 #include "shared/video/video_codecs.h"
 
 using namespace avitest;
@@ -299,7 +301,7 @@ TEST_F(AviVideoTest, OpenOutputReplacesOnlyFiles) {
   EXPECT_TRUE(fs::exists(path)) << "no picture: nothing is touched";
   TDIB empty;
   EXPECT_FALSE(writer.OpenOutput(&empty, path));
-  EXPECT_FALSE(fs::exists(path)) << "the old file goes even when creation fails";
+  EXPECT_EQ(ReadWholeFile(path), "old") << "a failed open keeps the earlier file";
   EXPECT_FALSE(writer.WriteFrame(empty.Bits(), 0));
   EXPECT_FALSE(writer.CloseOutput());
 
@@ -366,6 +368,69 @@ TEST_F(AviVideoTest, FullDiskIsErrorWritingFile) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The files of the test folder, by name.
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A write that fails anywhere (no room for the header, the disk full after some frames) keeps
+// the earlier file as it was and leaves no partial file beside it. The file size limit stands
+// for the full disk: every write past it fails with EFBIG.
+TEST_F(AviVideoTest, FailedWriteKeepsTheEarlierFile) {
+  const std::string path = Path("kept.avi");
+  for (const rlim_t room : {rlim_t{0}, rlim_t{300}, rlim_t{64 * 1024}}) {
+    SCOPED_TRACE(room);
+    std::ofstream(path, std::ios::trunc) << "earlier";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = room;
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const TDIB picture = MakePicture(64, 48, 24, 0);
+      TVideoWriter writer;
+      bool ok = writer.OpenOutput(&picture, path);
+      for (int i = 0; ok && i < 100; ++i) ok = writer.WriteFrame(picture.Bits(), i);
+      ok = writer.CloseOutput() && ok;
+      ::_exit(ok ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must fail";
+    EXPECT_EQ(ReadWholeFile(path), "earlier");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"kept.avi"});
+  }
+}
+
+// Until CloseOutput finishes it, the new file is not in place; dropped, it leaves nothing.
+TEST_F(AviVideoTest, OnlyAFinishedFileReplacesTheEarlierOne) {
+  const std::string path = Path("out.avi");
+  std::ofstream(path) << "earlier";
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const TDIB picture = MakePicture(16, 8, 24, 0);
+  for (bool byDestructor : {false, true}) {
+    TVideoWriter writer;
+    ASSERT_TRUE(writer.OpenOutput(&picture, path));
+    ASSERT_TRUE(writer.WriteFrame(picture.Bits(), 0));
+    EXPECT_EQ(ReadWholeFile(path), "earlier") << "not replaced while it is written";
+    if (!byDestructor) writer.DiscardOutput();
+    EXPECT_FALSE(!byDestructor && writer.OutputOpen());
+  }
+  EXPECT_EQ(ReadWholeFile(path), "earlier");
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"out.avi"});
+  ASSERT_TRUE(WriteFile(path, 16, 8, 24, 2));
+  EXPECT_EQ(ReadAll(path).size(), 2u);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+      << "the replaced file keeps its permissions";
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"out.avi"});
 }
 
 TEST_F(AviVideoTest, ZeroFrameRateBecomesOne) {
