@@ -7,6 +7,7 @@
 #include "engine/animation.h"
 #include "engine/blender.h"
 #include "platform/errors.h"
+#include "platform/video_files.h"
 #include "render_command.h"
 #include "shared/video/avi_video.h"
 #include "shared/video/compress_options.h"
@@ -35,7 +36,8 @@ TCompressOptions CompressOptionsOf(const TRenderOptions& options, const TIniFile
     compress.fccHandler = MakeFourCC(c[0], c[1], c[2], c[3]);
     compress.parms.clear();  // a block of another codec means nothing to this one
   }
-  if (compress.fccHandler != 0 && !FindAvailableCodec(compress.fccHandler))
+  const bool avi = VideoContainerOfName(options.output) == TVideoContainer::Avi;
+  if (avi && compress.fccHandler != 0 && !FindAvailableCodec(compress.fccHandler))
     err << "dotweave-cli: warning: codec " << FourCCText(compress.fccHandler)
         << " is not available; writing uncompressed frames\n";
   if (options.quality > 0) compress.dwQuality = options.quality * 100;

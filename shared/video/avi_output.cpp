@@ -55,8 +55,7 @@ std::int32_t MapAvError(int err, std::int32_t fallback) {
   }
 }
 
-// FFV1 slices: 2 x 2 keeps the compression within a per cent of one slice while two cores share
-// the work; more cores take more slices.
+// FFV1 slices: 2 x 2, each coded on its own thread, so that every core takes a share of a frame.
 const int kFfv1Slices = 4;
 // VP9 in real-time mode at its fastest: random dots are noise to it, and the good mode takes
 // twice as long for 0.8 dB.
