@@ -7,7 +7,11 @@
 //     gradient, 24 bits, algorithm 2, Base 264; oversampling 1 and 4; PNG and BMP out.
 //   - dotweave-cli animate: 1000 frames of 640 x 480 masks (an uncompressed AVI) to 640 x 480
 //     stereograms, texture and random dots, uncompressed and FFV1.
-//   - maskwright-cli export: a 100,000-face torus, 360 frames of 640 x 480 to FFV1.
+//   - dotweave-cli animate to the other types: MKV (FFV1) and MP4 (H.264), random dots.
+//   - maskwright-cli export: a 100,000-face torus, 360 frames of 640 x 480 to FFV1 in AVI, and
+//     1000 frames to MKV.
+//   - beside them, FFmpeg's own command line encoding the same frames (our uncompressed output)
+//     with the same settings: how close the programs come to the encoder's own limit.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -176,19 +180,31 @@ void Oversamplings(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(BM_RenderFullHd, Png, ".png")->Apply(Oversamplings);
 BENCHMARK_CAPTURE(BM_RenderFullHd, Bmp, ".bmp")->Apply(Oversamplings);
 
-void BM_Animate(benchmark::State& state, bool randomDots, const char* codec) {
-  MakeAnimationInputs();
-  std::vector<std::string> args = {kDotweave,     "animate", In("masks.avi"), "-o",
-                                   In("out.avi"), "--set",   "CustomRez=1",   "--set",
-                                   "PWidth=640",  "--set",   "PHeight=480"};
+std::vector<std::string> AnimateArgs(bool randomDots, const std::string& out) {
+  std::vector<std::string> args = {kDotweave,    "animate", In("masks.avi"), "-o",
+                                   In(out),      "--set",   "CustomRez=1",   "--set",
+                                   "PWidth=640", "--set",   "PHeight=480"};
   if (randomDots) {
     args.insert(args.end(), {"--set", "Randm=1"});
   } else {
     args.insert(args.end(), {"--set", "Randm=0", "--texture", In("texture.bmp")});
   }
+  return args;
+}
+
+void BM_Animate(benchmark::State& state, bool randomDots, const char* codec) {
+  MakeAnimationInputs();
+  std::vector<std::string> args = AnimateArgs(randomDots, "out.avi");
   if (*codec) args.insert(args.end(), {"--codec", codec});
   TimeProcess(state, args, kAnimFrames);
 }
+
+// To another type, chosen by the output name.
+void BM_AnimateTo(benchmark::State& state, const char* out) {
+  MakeAnimationInputs();
+  TimeProcess(state, AnimateArgs(true, out), kAnimFrames);
+}
+
 // Each run takes seconds: three of them give the figure.
 void LongRun(benchmark::internal::Benchmark* b) {
   b->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -206,5 +222,61 @@ void BM_MaskwrightExport(benchmark::State& state) {
               360);
 }
 BENCHMARK(BM_MaskwrightExport)->Apply(LongRun);
+BENCHMARK_CAPTURE(BM_AnimateTo, DotsMkv, "out.mkv")->Apply(LongRun);
+BENCHMARK_CAPTURE(BM_AnimateTo, DotsMp4, "out.mp4")->Apply(LongRun);
+
+void BM_MaskwrightExportMkv(benchmark::State& state) {
+  MakeModel();
+  TimeProcess(state,
+              {kMaskwright, "export", In("torus.3ds"), "-o", In("turn.mkv"), "--size", "640x480",
+               "--frames", std::to_string(kAnimFrames)},
+              kAnimFrames);
+}
+BENCHMARK(BM_MaskwrightExportMkv)->Apply(LongRun);
+
+// FFmpeg's command line on the same frames: the random-dot stereograms and the turning masks,
+// written uncompressed by our programs once, encoded with the settings our writer uses.
+const char kFfmpeg[] = "/usr/bin/ffmpeg";
+
+void MakeUncompressedFrames() {
+  static bool made = false;
+  if (made) return;
+  MakeAnimationInputs();
+  MakeModel();
+  RunProcess(AnimateArgs(true, "dots_raw.avi"));
+  RunProcess({kMaskwright, "export", In("torus.3ds"), "-o", In("turn_raw.avi"), "--size",
+              "640x480", "--frames", std::to_string(kAnimFrames)});
+  made = true;
+}
+
+void BM_FfmpegEncode(benchmark::State& state, const char* input, const char* out,
+                     std::vector<std::string> settings) {
+  if (!fs::exists(kFfmpeg)) return state.SkipWithError("no ffmpeg command line");
+  MakeUncompressedFrames();
+  std::vector<std::string> args = {kFfmpeg, "-y", "-v", "error", "-i", In(input)};
+  args.insert(args.end(), settings.begin(), settings.end());
+  args.push_back(In(out));
+  TimeProcess(state, args, kAnimFrames);
+}
+const std::vector<std::string> kFfv1 = {"-c:v",    "ffv1",     "-level", "3",      "-slices",
+                                        "4",       "-slicecrc", "1",     "-threads", "0"};
+BENCHMARK_CAPTURE(BM_FfmpegEncode, DotsFfv1, "dots_raw.avi", "ff_dots.mkv",
+                  [] {
+                    auto a = kFfv1;
+                    a.insert(a.end(), {"-pix_fmt", "bgr0"});
+                    return a;
+                  }())
+    ->Apply(LongRun);
+BENCHMARK_CAPTURE(BM_FfmpegEncode, DotsMp4, "dots_raw.avi", "ff_dots.mp4",
+                  {"-c:v", "libx264", "-preset", "veryfast", "-crf", "13", "-pix_fmt", "yuv420p",
+                   "-movflags", "+faststart"})
+    ->Apply(LongRun);
+BENCHMARK_CAPTURE(BM_FfmpegEncode, MasksFfv1, "turn_raw.avi", "ff_turn.mkv",
+                  [] {
+                    auto a = kFfv1;
+                    a.insert(a.end(), {"-pix_fmt", "gray"});
+                    return a;
+                  }())
+    ->Apply(LongRun);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "dotweave/main_form.h"
 #include "shared/video/compress_options.h"
 #include "shared/ui/key_rules.h"
+#include "shared/ui/compression_dialog.h"
 #include "shared/ui/preview_box.h"
 
 namespace {
@@ -78,6 +79,7 @@ void TAnimForm::BuildControls() {
   RateEdit->setValue(25);
   CompressionButton = Named(new QPushButton(L("Com&pression")), "CompressionButton");
   CodecLabel = Named(new QLabel(L("Codec")), "CodecLabel");
+  CodecLabel->setToolTip(L(kCodecAppliesNote));  // always: it tells what the codec is for
   LengthLabel = Named(new QLabel(L("Length")), "LengthLabel");
   PreviewBox = Named(new TDXPaintBox, "PreviewBox");
   PreviewBox->setFixedSize(kPreviewWidth, kPreviewHeight);

@@ -23,8 +23,10 @@
 
 namespace {
 
-const char kOpenFilter[] = "AVI files (*.avi)|*.avi|Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*";
-const char kSaveFilter[] = "Avi files (*.avi)|*.avi";
+const char kOpenFilter[] =
+    "Video files (*.avi;*.mp4;*.m4v;*.mkv;*.webm;*.mov;*.gif)|"
+    "*.avi;*.mp4;*.m4v;*.mkv;*.webm;*.mov;*.gif|AVI files (*.avi)|*.avi|"
+    "Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*";
 
 }  // namespace
 
@@ -125,7 +127,7 @@ void TAnimForm::CompressionButtonClick() {
 void TAnimForm::RenderButtonClick() {
   TMediaSaveDialog dialog;
   dialog.Title = L("Save output AVI file");
-  dialog.Filter = L(kSaveFilter);
+  dialog.Filter = L(kVideoSaveFilter);
   dialog.DefaultExt = QStringLiteral("avi");
   dialog.InitialDir = QString::fromStdString(settings_.SaveDir);
   dialog.Options |= TMediaFileDialog::ofOverwritePrompt | TMediaFileDialog::ofOldStyleDialog;

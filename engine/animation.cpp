@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/palette.h"
 #include "platform/picture_file.h"
+#include "platform/video_files.h"
 
 const char kLengthFormat[] = "AVI file length: %8.2f s";
 
@@ -83,7 +84,7 @@ TAnimInput OpenSequenceInput(TEngine& engine, const std::string& fileName) {
 
 TAnimInputKind AnimInputKindOf(const std::string& fileName) {
   const std::string ext = LowerExtension(fileName);
-  if (ext == ".avi") return TAnimInputKind::Avi;
+  if (IsVideoInputName(fileName)) return TAnimInputKind::Avi;
   if (ext == ".bmp") return TAnimInputKind::BmpSequence;
   return TAnimInputKind::None;
 }

@@ -71,7 +71,9 @@ struct TAnimInput {
   std::string Extension = ".bmp";  // of a sequence, spelt as its first file spells it
 };
 
-// By the lower-cased extension: ".avi", ".bmp", anything else None.
+// By the lower-cased extension: a video (".avi", ".mp4", ".mkv", ".webm", ".mov", ".gif", ...: see
+// VideoInputExtensions) is read through the video reader, ".bmp" starts a sequence, anything else
+// is None.
 TAnimInputKind AnimInputKindOf(const std::string& fileName);
 
 // Loads an input: counts the frames and puts the first one into MaskImage. Throws TFileError

@@ -247,4 +247,5 @@ void TSeqForm::ShowCodecName() {
   std::string name;
   writer_->CodecName(name);
   CodecLabel->setText(QString::fromStdString(name).remove('\r'));
+  CodecLabel->setToolTip(L(kCodecAppliesNote));
 }

@@ -19,6 +19,8 @@
 #include "maskwright/seqns.h"
 #include "platform/bmp.h"
 #include "shared/ui/command_errors.h"
+#include "platform/errors.h"
+#include "shared/ui/media_dialogs.h"
 #include "shared/video/avi_video.h"
 
 QString TSeqForm::DefaultChooseOutput(bool avi) {
@@ -26,7 +28,7 @@ QString TSeqForm::DefaultChooseOutput(bool avi) {
   choice.DefaultExt = avi ? QStringLiteral("avi") : QStringLiteral("bmp");
   if (avi) {
     choice.Title = L("Save AVI file");
-    choice.Filter = L("AVI files (*.avi)|*.avi|All files (*.*)|*.*");
+    choice.Filter = L(kVideoSaveFilter);
     choice.InitialDir = saveAviDir_;
     choice.FileName = QFileInfo(aviFileName_).fileName();
     choice.OverwritePrompt = true;

@@ -6,6 +6,7 @@
 #include "engine/animation.h"
 #include "engine/blender.h"
 #include "platform/errors.h"
+#include "platform/video_files.h"
 #include "render_command.h"
 #include "shared/video/avi_video.h"
 #include "shared/video/compress_options.h"
@@ -34,7 +35,8 @@ TCompressOptions CompressOptionsOf(const TRenderOptions& options, const TIniFile
     compress.fccHandler = MakeFourCC(c[0], c[1], c[2], c[3]);
     compress.parms.clear();  // a block of another codec means nothing to this one
   }
-  if (compress.fccHandler != 0 && !FindAvailableCodec(compress.fccHandler))
+  const bool avi = VideoContainerOfName(options.output) == TVideoContainer::Avi;
+  if (avi && compress.fccHandler != 0 && !FindAvailableCodec(compress.fccHandler))
     err << "dotweave-cli: warning: codec " << FourCCText(compress.fccHandler)
         << " is not available; writing uncompressed frames\n";
   if (options.quality > 0) compress.dwQuality = options.quality * 100;
@@ -44,7 +46,7 @@ TCompressOptions CompressOptionsOf(const TRenderOptions& options, const TIniFile
 // Why a run that did not end well failed, naming the file at fault.
 TFileError RunError(const TRenderOptions& options, const TAnimOutcome& outcome) {
   if (outcome.Result == TAnimResult::InputFailed)
-    return TFileError(options.mask, "cannot be read as an AVI video");
+    return TFileError(options.mask, "cannot be read as a video");
   if (outcome.Result == TAnimResult::NoFrames)
     return TFileError(options.mask, "holds no frame: no video was written");
   if (outcome.ReadFailed)

@@ -9,7 +9,7 @@
 const char* const kUsage =
     "usage: maskwright-cli render MODEL -o MASK.bmp [--size WxH] [--rotate X,Y,Z]... "
     "[--move DX,DY,DZ]... [--progress]\n"
-    "       maskwright-cli export MODEL -o OUT.bmp|OUT.avi [--size WxH] [--frames N] "
+    "       maskwright-cli export MODEL -o OUT.bmp|OUT.avi|.mp4|.webm|.mkv|.gif [--size WxH] [--frames N] "
     "[--turns X,Y,Z] [--scale-by xz] [--fps N] [--codec FOURCC] [--quality N] [--progress]\n";
 
 const char* const kHelpText =
@@ -21,7 +21,10 @@ const char* const kHelpText =
     "                             format (.bmp, .png; .jpg loses depth detail)\n"
     "  export MODEL -o OUT.bmp    a turning animation as the BMP sequence\n"
     "                             OUT.bmp0000.bmp, OUT.bmp0001.bmp, ...\n"
-    "  export MODEL -o OUT.avi    the same animation as the frames of an AVI file\n"
+    "  export MODEL -o OUT.avi    the same animation as the frames of an AVI file; .mp4\n"
+    "                             (H.264 4:2:0, plays in browsers), .webm (VP9), .mkv\n"
+    "                             (lossless FFV1, one grey plane) and .gif (looping, the\n"
+    "                             greys kept exactly) write those types instead\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE    file to write (required)\n"
@@ -35,11 +38,13 @@ const char* const kHelpText =
     "                       (default 0,1,0)\n"
     "  --scale-by AXES      export: the extents (letters of xyz, or none) that fix the depth\n"
     "                       range of the whole animation (default xz)\n"
-    "  --fps N              export to .avi: frames per second, 1..1000 (default 25)\n"
+    "  --fps N              export to a video: frames per second, 1..1000 (default 25)\n"
     "  --codec FOURCC       export to .avi: codec by its four-character code (FFV1, HFYU,\n"
-    "                       ULRG, X264, MJPG, H264, FMP4); uncompressed when not given\n"
-    "  --quality N          export to .avi: quality of the lossy codecs (MJPG, H264, FMP4)\n"
-    "                       in percent, 1..100; 0 (the default) gives a good picture\n"
+    "                       ULRG, X264, MJPG, H264, FMP4); uncompressed when not given;\n"
+    "                       .avi only: the other types have their own codec\n"
+    "  --quality N          export to a video: quality of the lossy codecs (MJPG, H264,\n"
+    "                       FMP4 in .avi; .mp4, .webm) in percent, 1..100; 0 (the default)\n"
+    "                       gives a good picture\n"
     "  --progress           show a progress bar on standard error\n"
     "  -h, --help           show this help\n"
     "\n"

@@ -51,6 +51,12 @@ class TCompressionDialog : public QDialog {
 // confirmed, 0 when cancelled, -1 on error (no QApplication included).
 int ChooseCompression(TVideoWriter& writer, const TLocalizeText& localize = {});
 
+// What the codec choice means for each output type: both animation dialogs show it beside their
+// codec label.
+inline constexpr char kCodecAppliesNote[] =
+    "The codec applies to .avi files; .mp4 and .webm take its quality, key frames and data "
+    "rate; .mkv and .gif are always lossless.";
+
 // The steps of an animation dialog's "Com&pression" button: open a temporary "~TMP1.AVI" in a
 // private folder made for it in the system's temporary folder, show the compression dialog, drop
 // the file and the folder. Returns the codec name for the dialog's codec label.

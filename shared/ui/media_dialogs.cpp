@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "platform/video_files.h"
 #include "shared/video/avi_video.h"
 
 namespace {
@@ -63,7 +64,9 @@ bool MediaPreviewOf(const QString& path, QImage& image, QString& info, const QSt
   info.clear();
   const QFileInfo file(path);
   if (!file.isFile()) return false;
-  if (file.suffix().compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0)
+  // A GIF is shown as a picture; the other video types through the video reader.
+  if (IsVideoInputName(path.toStdString()) &&
+      file.suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) != 0)
     return AviPreview(path, image, info, aviInfo);
   QImageReader reader(path);
   if (!reader.read(&image)) return false;

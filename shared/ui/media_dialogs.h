@@ -15,6 +15,11 @@ QStringList NameFiltersOf(const QString& filter);
 // `fallback` when it has none ("All files (*)").
 QString SuffixOfFilter(const QString& nameFilter, const QString& fallback);
 
+// The types both animation dialogs save, by extension; the first is the default.
+inline constexpr char kVideoSaveFilter[] =
+    "AVI files (*.avi)|*.avi|MP4 video, H.264 (*.mp4)|*.mp4|WebM video, VP9 (*.webm)|*.webm|"
+    "MKV video, lossless FFV1 (*.mkv)|*.mkv|Animated GIF (*.gif)|*.gif";
+
 // The info line of an AVI file's preview: width, height, frames.
 inline constexpr char kAviPreviewInfo[] = "%1 x %2, %3 frames";
 

@@ -49,7 +49,8 @@ std::vector<TBox> MedianCut(std::vector<int> bins, const std::vector<std::uint64
               [&](int a, int b) { return ((a >> shift) & 31) < ((b >> shift) & 31); });
     std::uint64_t half = 0;
     std::size_t cut = 0;
-    while (cut + 1 < it->bins.size() && (half += counts[it->bins[cut]]) * 2 < it->count) ++cut;
+    // The median bin stays below; the upper box keeps at least one bin.
+    while (cut + 2 < it->bins.size() && (half += counts[it->bins[cut]]) * 2 < it->count) ++cut;
     TBox upper;
     upper.bins.assign(it->bins.begin() + static_cast<std::ptrdiff_t>(cut) + 1, it->bins.end());
     it->bins.resize(cut + 1);

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -8,6 +10,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -93,12 +96,43 @@ std::unique_ptr<TAviInput> TAviInput::Open(const std::string& fileName) {
   return in;
 }
 
-const char* TAviInput::Init(const std::string& fileName) {
-  if (avformat_open_input(&fmt_, fileName.c_str(), nullptr, nullptr) < 0 ||
+bool TAviInput::OpenFormat() {
+  avformat_close_input(&fmt_);
+  stream_ = nullptr;
+  if (avformat_open_input(&fmt_, fileName_.c_str(), nullptr, nullptr) < 0 ||
       avformat_find_stream_info(fmt_, nullptr) < 0)
-    return "cannot be read as a video file";
+    return false;
   for (unsigned i = 0; i < fmt_->nb_streams && !stream_; ++i)  // the first video stream
     if (fmt_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) stream_ = fmt_->streams[i];
+  return true;
+}
+
+// The frames of a container without AVI's index: its video packets, each one frame. `cut` tells
+// whether they fall short of the count or length the container's header promises.
+std::int64_t TAviInput::CountFrames(bool& cut) {
+  std::int64_t count = 0, end = AV_NOPTS_VALUE;
+  while (av_read_frame(fmt_, packet_) >= 0) {
+    if (packet_->stream_index == stream_->index && packet_->size > 0 &&
+        !(packet_->flags & AV_PKT_FLAG_CORRUPT)) {
+      ++count;
+      if (packet_->pts != AV_NOPTS_VALUE)
+        end = std::max(end, packet_->pts + std::max<std::int64_t>(packet_->duration, 0));
+    }
+    av_packet_unref(packet_);
+  }
+  const AVRational rate = av_guess_frame_rate(fmt_, stream_, nullptr);
+  const std::int64_t frame =
+      rate.num > 0 ? av_rescale_q(1, av_inv_q(rate), AVRational{1, AV_TIME_BASE}) : 0;
+  const std::int64_t reached =
+      end == AV_NOPTS_VALUE ? 0 : av_rescale_q(end, stream_->time_base, {1, AV_TIME_BASE});
+  cut = (stream_->nb_frames > 0 && count < stream_->nb_frames) ||
+        (fmt_->duration > 0 && frame > 0 && reached + frame < fmt_->duration);
+  return count;
+}
+
+const char* TAviInput::Init(const std::string& fileName) {
+  fileName_ = fileName;
+  if (!OpenFormat()) return "cannot be read as a video file";
   if (!stream_) return "holds no video stream";
   const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
   if (!decoder) return "no decoder for its video codec";
@@ -109,6 +143,16 @@ const char* TAviInput::Init(const std::string& fileName) {
   if (avcodec_parameters_to_context(dec_, stream_->codecpar) < 0) return "damaged video format";
   dec_->thread_count = 1;
   if (avcodec_open2(dec_, decoder, nullptr) < 0) return "its video decoder cannot be opened";
+  counted_ = std::strcmp(fmt_->iformat->name, "avi") != 0;
+  if (counted_) {
+    bool cut = false;
+    length_ = CountFrames(cut);
+    if (length_ == 0) return "holds no video frames";
+    if (cut) return "is cut short or damaged: frames are missing";
+    if (!OpenFormat() || !stream_) return "cannot be read as a video file";
+    next_ = 0;
+    return nullptr;
+  }
   if (stream_->codecpar->bits_per_coded_sample <= 8)
     formatPalette_ = FormatPalette(StreamFormat(fileName, stream_->index));
   length_ = stream_->nb_frames;
@@ -140,6 +184,14 @@ bool TAviInput::Read(std::int64_t index, TDIB& target) {
 
 // Back to the key frame at or before `index`, with a fresh decoder.
 bool TAviInput::Seek(std::int64_t index) {
+  if (counted_) {
+    if (index > next_ && next_ >= 0) return true;  // decoding on reaches it
+    if (!OpenFormat() || !stream_) return false;
+    avcodec_flush_buffers(dec_);
+    draining_ = false;
+    next_ = 0;
+    return true;
+  }
   const int entry = av_index_search_timestamp(stream_, index, AVSEEK_FLAG_BACKWARD);
   const AVIndexEntry* key = entry >= 0 ? avformat_index_get_entry(stream_, entry) : nullptr;
   const std::int64_t target = key ? key->timestamp : start_;
@@ -156,7 +208,7 @@ bool TAviInput::DecodeNext(std::int64_t& number) {
     const int err = avcodec_receive_frame(dec_, frame_);
     if (err == 0) {
       const std::int64_t stamp = frame_->best_effort_timestamp;
-      number = stamp != AV_NOPTS_VALUE && dec_->has_b_frames == 0 ? stamp : next_;
+      number = !counted_ && stamp != AV_NOPTS_VALUE && dec_->has_b_frames == 0 ? stamp : next_;
       next_ = number + 1;
       return true;
     }
@@ -177,9 +229,46 @@ bool TAviInput::DecodeNext(std::int64_t& number) {
   }
 }
 
+// A frame of luma and colour planes, or of grey: the mask is its luma, full range, 8 bits.
+bool TAviInput::ConvertLuma(TDIB& target) {
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame_->format));
+  if (!desc || (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) ||
+      desc->comp[0].plane != 0 || desc->comp[0].step > 2 || desc->comp[0].shift != 0 ||
+      (desc->flags & AV_PIX_FMT_FLAG_FLOAT) || (desc->flags & AV_PIX_FMT_FLAG_BE))
+    return false;
+  const int w = frame_->width, h = frame_->height, depth = desc->comp[0].depth;
+  if (desc->comp[0].step != (depth > 8 ? 2 : 1)) return false;  // packed formats go the long way
+  const bool grey = desc->nb_components <= 2;
+  const std::string name = desc->name;
+  const bool full = grey || frame_->color_range == AVCOL_RANGE_JPEG || name.rfind("yuvj", 0) == 0;
+  // Limited range spans 16..235 scaled to the depth; full range 0..2^depth - 1.
+  const double low = full ? 0 : 16 << (depth - 8);
+  const double span = full ? (1 << depth) - 1 : 219 << (depth - 8);
+  std::array<std::uint8_t, 65536> map{};
+  const int levels = 1 << depth;
+  for (int v = 0; v < levels; ++v)
+    map[v] = static_cast<std::uint8_t>(std::clamp(std::lround((v - low) * 255.0 / span), 0L, 255L));
+  if (target.Width() != w || target.Height() != h || target.BitCount() != 8) target.SetSize(w, h, 8);
+  if (target.ColorTable() != GreyRamp()) target.SetColorTable(GreyRamp());
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* src = frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0];
+    std::uint8_t* dst = target.ScanLine(y);
+    if (depth <= 8) {
+      for (int x = 0; x < w; ++x) dst[x] = map[src[x]];
+    } else {
+      for (int x = 0; x < w; ++x) dst[x] = map[(src[2 * x] | src[2 * x + 1] << 8) & (levels - 1)];
+    }
+  }
+  return true;
+}
+
 bool TAviInput::Convert(TDIB& target) {
   const int w = frame_->width, h = frame_->height;
   if (w <= 0 || h <= 0) return false;
+  // AVI keeps giving colour frames as before; its grey streams (our FFV1 masks) come as masks.
+  const AVPixelFormat format = static_cast<AVPixelFormat>(frame_->format);
+  const bool grey = format == AV_PIX_FMT_GRAY8 || format == AV_PIX_FMT_GRAY16LE;
+  if ((counted_ || grey) && ConvertLuma(target)) return true;
   if (frame_->format == AV_PIX_FMT_PAL8) {
     target.SetSize(w, h, 8);
     TColorTable table{};

@@ -55,11 +55,11 @@ std::int32_t MapAvError(int err, std::int32_t fallback) {
   }
 }
 
-// FFV1 slices: 2 x 2 keeps the compression within a per cent of one slice while two cores share
-// the work; more cores take more slices.
+// FFV1 slices: 2 x 2, each coded on its own thread, so that every core takes a share of a frame.
 const int kFfv1Slices = 4;
-// VP9 at this speed keeps up with the rendering on two cores and loses little at high quality.
-const int kVp9Speed = 5;
+// VP9 in real-time mode at its fastest: random dots are noise to it, and the good mode takes
+// twice as long for 0.8 dB.
+const int kVp9Speed = 8;
 // The speed preset of H.264 when the options name none.
 const char kX264DefaultPreset[] = "veryfast";
 
@@ -86,7 +86,7 @@ void ApplySettings(AVCodecContext* enc, const TVideoCodec& codec, const TEncoder
   if (name == "libvpx-vp9") {
     enc->thread_count = 0;
     av_opt_set_int(enc->priv_data, "row-mt", 1, 0);
-    av_opt_set(enc->priv_data, "deadline", "good", 0);
+    av_opt_set(enc->priv_data, "deadline", "realtime", 0);
     av_opt_set_int(enc->priv_data, "cpu-used", kVp9Speed, 0);
   }
   if (name == "libx264" && !avi && s.preset.empty())
@@ -111,15 +111,14 @@ std::unique_ptr<TAviOutput> TAviOutput::Create(const TDIB& picture, const std::s
   const TVideoContainer container = VideoContainerOfName(fileName);
   out->container_ = container == TVideoContainer::None ? TVideoContainer::Avi : container;
   code = out->OpenFile(fileName, framesPerSecond);
-  if (code == 0) {
-    const bool avi = out->container_ == TVideoContainer::Avi;
-    const TVideoCodec* codec =
-        avi ? FindAvailableCodec(options.fccHandler) : ContainerCodec(out->container_);
-    if (codec && (!avi || CodecAcceptsSize(*codec, picture.Width(), picture.Height())))
-      out->OpenEncoder(*codec, options, framesPerSecond);
-    // Only AVI has uncompressed frames to fall back on.
-    if (!avi && !out->codec_) code = codec ? avierr::kCantCompress : avierr::kNoCompressor;
-  }
+  if (code != 0) return nullptr;  // nothing was made: nothing to remove (a folder stays)
+  const bool avi = out->container_ == TVideoContainer::Avi;
+  const TVideoCodec* codec =
+      avi ? FindAvailableCodec(options.fccHandler) : ContainerCodec(out->container_);
+  if (codec && (!avi || CodecAcceptsSize(*codec, picture.Width(), picture.Height())))
+    out->OpenEncoder(*codec, options, framesPerSecond);
+  // Only AVI has uncompressed frames to fall back on.
+  if (!avi && !out->codec_) code = codec ? avierr::kCantCompress : avierr::kNoCompressor;
   if (code == 0) code = out->WriteHeader();
   if (code != 0) {
     out.reset();

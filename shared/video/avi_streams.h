@@ -86,7 +86,10 @@ class TAviInput final : public TAviInputStream {
  private:
   TAviInput() = default;
   const char* Init(const std::string& fileName);  // nullptr, or why the file cannot be read
+  bool OpenFormat();
+  std::int64_t CountFrames(bool& cut);
   bool Seek(std::int64_t index);
+  bool ConvertLuma(TDIB& target);
   bool DecodeNext(std::int64_t& number);
   bool Convert(TDIB& target);
 
@@ -101,4 +104,8 @@ class TAviInput final : public TAviInputStream {
   std::int64_t start_ = 0;
   std::int64_t next_ = -1;  // number of the frame the decoder gives next; -1: unknown
   bool draining_ = false;
+  // Containers other than AVI: frames are numbered in the order they come, counted once on
+  // opening; going back reopens the file, since not every demuxer can seek (GIF cannot).
+  bool counted_ = false;
+  std::string fileName_;
 };

@@ -11,8 +11,8 @@ namespace {
 
 class TFfmpegModule final : public TVideoModule {
  public:
-  // The programs have no console worth filling with encoder chatter.
-  TFfmpegModule() { av_log_set_level(AV_LOG_ERROR); }
+  // Our own messages say what failed, in one line; the demuxers' would add more.
+  TFfmpegModule() { av_log_set_level(AV_LOG_QUIET); }
   std::unique_ptr<TAviOutputStream> CreateOutput(const TDIB& picture, const std::string& fileName,
                                                  int framesPerSecond,
                                                  const TCompressOptions& options,

@@ -256,6 +256,7 @@ TEST_F(CliTest, UsageErrorsGiveStatus2) {
       "render " + m + " -o " + o + " --fps 10",
       "export " + m + " -o " + dir_.File("o.avi") + " --codec FFV",
       "export " + m + " -o " + dir_.File("o.avi") + " --quality 101",
+      "export " + m + " -o " + dir_.File("o.mp4") + " --codec FFV1",
       "render " + m + " -o " + o + " --quality 50",
   };
   for (const std::string& args : cases) {
