@@ -1,28 +1,38 @@
 #include "cli_options.h"
 
+#include <functional>
+#include <initializer_list>
+
 #include "platform/picture_file.h"
 
 const char kUsage[] =
     "usage: dotweave-cli render MASK -o OUT [--texture FILE] [--config FILE] "
     "[--set KEY=VALUE]... [--blend] [--quality N] [--progress]\n"
     "       dotweave-cli animate INPUT -o OUT.avi [--texture FILE] [--config FILE] "
-    "[--set KEY=VALUE]... [--blend] [--fps N] [--codec FOURCC] [--quality N] [--progress]";
+    "[--set KEY=VALUE]... [--blend] [--fps N] [--codec FOURCC] [--quality N] [--progress]\n"
+    "       dotweave-cli text TEXT -o MASK.png [--size WxH] [--font FAMILY] [--font-size PX|fit] "
+    "[--bold] [--italic] [--align left|center|right] [--depth N] [--background N] "
+    "[--profile flat|bevel|round] [--edge PX] [--config FILE] [--set KEY=VALUE]...";
 
 const char kHelp[] =
-    "dotweave-cli: renders a stereogram, or an animated one, from depth masks without a\n"
-    "window.\n"
+    "dotweave-cli: renders a stereogram, or an animated one, from depth masks, and makes\n"
+    "depth masks that hide a text, without a window.\n"
     "\n"
     "usage: dotweave-cli render MASK -o OUT [options]\n"
     "       dotweave-cli animate INPUT -o OUT.avi [options]\n"
+    "       dotweave-cli text TEXT -o MASK.png [options]\n"
     "\n"
     "  MASK               depth mask (BMP, DIB, JPEG, GIF or PNG, told apart by content);\n"
     "                     grey = nearness\n"
     "  INPUT              animated depth mask: an AVI file, or the first file of a BMP\n"
     "                     sequence (NAME0000.bmp, NAME0001.bmp, ... up to the first gap)\n"
+    "  TEXT               text: the words to hide; a line break, or \\n, starts a new line;\n"
+    "                     any script, right-to-left included\n"
     "  -o, --output OUT   the stereogram to write; the extension chooses the format:\n"
     "                     .bmp (8-bit with palette or 24-bit), .jpg or .jpeg (progressive,\n"
     "                     quality \"JpegQual\"), .png; for animate an .avi file with one\n"
-    "                     stereogram per input frame\n"
+    "                     stereogram per input frame; for text the 8-bit depth mask,\n"
+    "                     .png or .bmp\n"
     "  --texture FILE     texture picture for the pattern (\"FonFileName\"); needed unless\n"
     "                     random dots are on (--set Randm=1)\n"
     "  --config FILE      settings file in the form of \"Dotweave.cfg\": sections \"Options\",\n"
@@ -41,6 +51,21 @@ const char kHelp[] =
     "                     MJPG, H264, FMP4); default \"fccHandler\" of section \"Video\",\n"
     "                     uncompressed when none\n"
     "  --progress         show a progress bar on standard error\n"
+    "  --size WxH         text: the mask's size, 16 to 8192 pixels a side (default the\n"
+    "                     stereogram size of the settings, \"PWidth\" x \"PHeight\")\n"
+    "  --font FAMILY      text: font family (default DejaVu Sans); when it is not\n"
+    "                     installed the nearest font is used and named in a warning\n"
+    "  --font-size PX|fit text: pixels per em; fit (the default) makes the text span 80%\n"
+    "                     of the mask's width, or 80% of its height when that is tighter\n"
+    "  --bold, --italic   text: the font's bold or italic style (made from the upright\n"
+    "                     one when the font has none)\n"
+    "  --align A          text: left, center (the default) or right, for several lines\n"
+    "  --depth N          text: depth of the text, 0..255 (default 255, the nearest)\n"
+    "  --background N     text: depth of the background, 0..255 (default 0, the farthest)\n"
+    "  --profile P        text: the letters' edge: flat (the default; two depths), bevel\n"
+    "                     (a straight slope) or round (a dome over the stroke)\n"
+    "  --edge PX          text: width of the bevel or round slope in pixels; 0 (the\n"
+    "                     default) spans the half width of the thickest stroke\n"
     "  -h, --help         show this help\n"
     "\n"
     "Settings start from the defaults, then --config, then each --set in order; then the\n"
@@ -49,6 +74,7 @@ const char kHelp[] =
     "so the same command always writes the same picture; an animation's frames continue\n"
     "from one seed, frame after frame. The rows of a picture are shared over every core;\n"
     "OMP_NUM_THREADS=N in the environment limits that to N threads (the picture is the same).\n"
+    "A text mask that does not fit at the given --font-size is refused; nothing is written.\n"
     "\n"
     "Exit status: 0 success, 1 an input that cannot be read or an output that cannot be\n"
     "written (one line on standard error), 2 a usage error.\n";
@@ -84,6 +110,70 @@ int ParseNumber(const std::string& text, const std::string& option, int low, int
   return value;
 }
 
+// One of `names` (their position), or a usage error naming them.
+int ParseChoice(const std::string& text, const std::string& option,
+                std::initializer_list<const char*> names) {
+  int i = 0;
+  std::string list;
+  for (const char* name : names) {
+    if (text == name) return i;
+    list += (i++ ? (i == static_cast<int>(names.size()) ? " or " : ", ") : "") + std::string(name);
+  }
+  throw TUsageError(option + " must be " + list + ", got '" + text + "'");
+}
+
+void ParseMaskSize(const std::string& text, TRenderOptions& options) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) throw TUsageError("--size needs WxH, got '" + text + "'");
+  options.text.Width = ParseNumber(text.substr(0, x), "--size", 0, 1000000);
+  options.text.Height = ParseNumber(text.substr(x + 1), "--size", 0, 1000000);
+  options.textSizeGiven = true;
+}
+
+// "\n" typed on a command line starts a new line as a real line break does.
+std::string TextLines(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The options only `text` takes; false for any other.
+bool ParseTextOption(const std::string& a, const std::function<const std::string&()>& value,
+                     TRenderOptions& options) {
+  TTextMaskSpec& t = options.text;
+  if (a == "--size")
+    ParseMaskSize(value(), options);
+  else if (a == "--font")
+    t.Family = value();
+  else if (a == "--font-size") {
+    const std::string& v = value();
+    t.FontSize = v == "fit" ? 0 : ParseNumber(v, "--font-size", 1, 4 * kMaxTextMaskSide);
+  } else if (a == "--bold")
+    t.Bold = true;
+  else if (a == "--italic")
+    t.Italic = true;
+  else if (a == "--align")
+    t.Align = static_cast<TTextAlign>(ParseChoice(value(), "--align", {"left", "center", "right"}));
+  else if (a == "--depth")
+    t.TextDepth = ParseNumber(value(), "--depth", 0, 255);
+  else if (a == "--background")
+    t.BackgroundDepth = ParseNumber(value(), "--background", 0, 255);
+  else if (a == "--profile")
+    t.Profile = static_cast<TEdgeProfile>(ParseChoice(value(), "--profile", {"flat", "bevel", "round"}));
+  else if (a == "--edge")
+    t.Edge = ParseNumber(value(), "--edge", 0, kMaxTextMaskSide);
+  else
+    return false;
+  return true;
+}
+
 std::string ParseCodec(const std::string& text) {
   if (text.size() != 4) throw TUsageError("--codec: expected four characters, got '" + text + "'");
   return text;
@@ -94,10 +184,10 @@ std::string ParseCodec(const std::string& text) {
 TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& options) {
   if (args.empty()) throw TUsageError("no command given");
   if (args[0] == "-h" || args[0] == "--help" || args[0] == "help") return TCommand::Help;
-  if (args[0] != "render" && args[0] != "animate")
+  if (args[0] != "render" && args[0] != "animate" && args[0] != "text")
     throw TUsageError("unknown command '" + args[0] + "'");
-  const bool animate = args[0] == "animate";
-  const std::string input = animate ? "INPUT" : "MASK";
+  const bool animate = args[0] == "animate", text = args[0] == "text";
+  const std::string input = animate ? "INPUT" : text ? "TEXT" : "MASK";
   std::vector<std::string> positional;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -106,23 +196,24 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
       return args[++i];
     };
     if (a == "-h" || a == "--help") return TCommand::Help;
+    if (text && ParseTextOption(a, value, options)) continue;
     if (a == "-o" || a == "--output")
       options.output = value();
-    else if (a == "--texture")
-      options.texture = value();
     else if (a == "--config")
       options.config = value();
     else if (a == "--set")
       options.settings.push_back(ParseSetting(value()));
-    else if (a == "--quality")
+    else if (!text && a == "--texture")
+      options.texture = value();
+    else if (!text && a == "--quality")
       options.quality = ParseNumber(value(), "--quality", 0, 100);
     else if (animate && a == "--fps")
       options.fps = ParseNumber(value(), "--fps", 1, 100);
     else if (animate && a == "--codec")
       options.codec = ParseCodec(value());
-    else if (a == "--blend")
+    else if (!text && a == "--blend")
       options.blend = true;
-    else if (a == "--progress")
+    else if (!text && a == "--progress")
       options.progress = true;
     else if (a.size() > 1 && a[0] == '-')
       throw TUsageError("unknown option '" + a + "'");
@@ -134,6 +225,11 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
                                          : "more than one " + input + " given");
   options.mask = positional[0];
   if (options.output.empty()) throw TUsageError("no output given (-o OUT)");
+  if (text) {
+    options.text.Text = TextLines(positional[0]);
+    options.mask.clear();
+    return TCommand::Text;
+  }
   if (animate && LowerExtension(options.output) != ".avi")
     throw TUsageError("animate writes an AVI file: the output must end in .avi");
   return animate ? TCommand::Animate : TCommand::Render;

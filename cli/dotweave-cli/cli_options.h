@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/text_mask.h"
+
 struct TRenderOptions {
   std::string mask;
   std::string output;
@@ -20,6 +22,9 @@ struct TRenderOptions {
   std::string codec;  // animate: four characters; empty keeps "fccHandler"
   bool blend = false;
   bool progress = false;
+  // text: the mask to make; a size of 0 x 0 takes the stereogram size of the settings.
+  TTextMaskSpec text;
+  bool textSizeGiven = false;
 };
 
 // A command line that does not fit the interface; exit status 2.
@@ -28,7 +33,7 @@ class TUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class TCommand { Help, Render, Animate };
+enum class TCommand { Help, Render, Animate, Text };
 
 // Throws TUsageError.
 TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& options);

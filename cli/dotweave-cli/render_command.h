@@ -10,3 +10,7 @@ int RunRender(const TRenderOptions& options, std::ostream& err);
 // Renders an animated mask into an AVI file of stereograms; the same exit statuses. No output
 // is left behind when the run fails.
 int RunAnimate(const TRenderOptions& options, std::ostream& err);
+
+// Writes the depth mask of a text (TTextMaskSpec of the options); the same exit statuses, nothing
+// written when the text cannot be made into a mask.
+int RunText(const TRenderOptions& options, std::ostream& err);
