@@ -78,6 +78,9 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void OpenTextureClick();
   void OpenMask(const QString& path);     // what the open dialog's OK does
   void OpenTexture(const QString& path);  // what the open dialog's OK does
+  // A mask named on the command line (relative to the working folder): opened as OpenMask does;
+  // a name that is no file is reported in a message box.
+  void OpenStartupMask(const QString& path);
   void RecentMaskClick(const QString& path);
   void RecentTextureClick(const QString& path);
   void SpRunClick();

@@ -163,6 +163,15 @@ void TMainForm::OpenMask(const QString& path) {
   UpdateCommands();
 }
 
+void TMainForm::OpenStartupMask(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.isFile()) {
+    QMessageBox::critical(this, windowTitle(), path + QStringLiteral(": ") + L("file not found"));
+    return;
+  }
+  OpenMask(file.absoluteFilePath());
+}
+
 void TMainForm::OpenTextureClick() {
   const QString path = ChoosePicture("Open texture image file", options_.FonDir);
   if (!path.isEmpty()) OpenTexture(path);

@@ -106,6 +106,7 @@ QWidget* TOpsForm::BuildRightColumn() {
   size->addWidget(c_.HeightLabel, 2, 2);
   size->addWidget(c_.Height, 2, 3);
   column->addLayout(size);
+  column->addLayout(c_.MakeGuideRow(host_));
   column->addStretch();
   return box;
 }
@@ -168,6 +169,7 @@ void TOpsForm::SetHints() {
       {c_.BitRate, "Color bit rate"},
       {c_.Resolution, "Stereogram dimensions"},
       {c_.CustRez, "Stereogram dimensions"},
+      {c_.Guides, "Marks that help the eyes find the picture"},
       {CancelButton, "Cancel changes"},
       {CloseButton, "Apply changes"},
       {HelpBtn, "Help topic"},

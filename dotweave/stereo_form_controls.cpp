@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -45,6 +46,17 @@ void TStereoFormControls::MakeSizeControls(const TDialogHost& host, const char* 
   HeightLabel = NewLabel(host.Text("Height"), Height);
 }
 
+QHBoxLayout* TStereoFormControls::MakeGuideRow(const TDialogHost& host) {
+  Guides = Named(new QComboBox, "GuideDots");
+  Guides->addItems({host.Text("None"), host.Text("Two dots"), host.Text("Two triangles")});
+  GuidesLabel = Named(NewLabel(host.Text("&Guides above the picture"), Guides), "GuidesLabel");
+  auto* row = new QHBoxLayout;
+  row->addWidget(GuidesLabel);
+  row->addWidget(Guides);
+  row->addStretch();
+  return row;
+}
+
 void TStereoFormControls::Read(TFormValues& v) const {
   v.Resolution = Resolution->currentIndex();
   v.CustomRez = CustRez->isChecked();
@@ -62,6 +74,7 @@ void TStereoFormControls::Read(TFormValues& v) const {
   if (Direction) v.Direction = Direction->ItemIndex();
   if (Algorithm) v.Algorithm = Algorithm->ItemIndex();
   if (BitRate) v.BitRateItem = BitRate->ItemIndex();
+  if (Guides) v.GuideDots = Guides->currentIndex();
 }
 
 void TStereoFormControls::Show(const TFormValues& v) {
@@ -86,6 +99,10 @@ void TStereoFormControls::Show(const TFormValues& v) {
   ShowItem(Direction, v.Direction);
   ShowItem(Algorithm, v.Algorithm);
   ShowItem(BitRate, v.BitRateItem);
+  if (Guides) {
+    const QSignalBlocker block(Guides);
+    Guides->setCurrentIndex(v.GuideDots);
+  }
 }
 
 void TStereoFormControls::ShowEnabling(const TSizeEnabling& e) {

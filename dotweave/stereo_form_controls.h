@@ -32,6 +32,8 @@ struct TStereoFormControls {
   QSpinBox* Dots = nullptr;
   TRadioGroup* Stretch = nullptr;
   TRadioGroup* Direction = nullptr;
+  QComboBox* Guides = nullptr;  // "GuideDots"
+  QLabel* GuidesLabel = nullptr;
   // The options dialog only.
   QSpinBox* JpegQual = nullptr;
   TRadioGroup* Algorithm = nullptr;
@@ -40,6 +42,9 @@ struct TStereoFormControls {
   // Makes the size list with its label, "Set Dimensions Manually" (the caption differs between
   // the dialogs) and the width and height spins with their labels; the caller lays them out.
   void MakeSizeControls(const TDialogHost& host, const char* customCaption);
+
+  // Makes the list of guide marks above the picture and returns it in a row with its label.
+  class QHBoxLayout* MakeGuideRow(const TDialogHost& host);
 
   // The values of the controls that exist; the others keep what `v` holds.
   void Read(TFormValues& v) const;

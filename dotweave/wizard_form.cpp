@@ -48,11 +48,13 @@ TWizardForm::TWizardForm(TStereoParams& params, const TDialogHost& host, QWidget
   BuildTexturePage();
   BuildSizePage();
   BuildAdvancedPage();
-  NewPage(kLastWizardStep,
-          "You have set up all the necessary parameters for stereogram creation. "
-          "Press finish button to render stereogram. The rest of settings are "
-          "available in options window.")
-      ->addStretch();
+  QVBoxLayout* last =
+      NewPage(kLastWizardStep,
+              "You have set up all the necessary parameters for stereogram creation. "
+              "Press finish button to render stereogram. The rest of settings are "
+              "available in options window.");
+  last->addStretch();
+  last->addLayout(c_.MakeGuideRow(host_));
   BuildDotsPage();
   BuildButtons();
   LayOut();
@@ -256,6 +258,7 @@ void TWizardForm::LayOut() {
 
 void TWizardForm::SetHints() {
   SetHint(c_.Direction, host_, "Divergence / Convergence");
+  SetHint(c_.Guides, host_, "Marks that help the eyes find the picture");
   SetHint(m_rgTextured, host_, "Select pattern type");
   SetHint(c_.Blur, host_, "Blur parameter");
 }

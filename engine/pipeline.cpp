@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/fit_mask.h"
+#include "engine/guide_marks.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "platform/atomic_file.h"
@@ -98,6 +99,15 @@ void RenderPattern(TEngine& engine) {
   if (p.BitRate == 8) engine.OutputImage.SetColorTable(engine.PatternImage.ColorTable());
 }
 
+// The band with the guide marks goes on the finished stereogram, so the render itself never
+// changes with the setting.
+void AddGuides(TEngine& engine) {
+  const TStereoParams& p = engine.Params;
+  if (p.GuideDots == 0 || engine.CancelRequested || engine.OutputImage.Empty()) return;
+  AddGuideMarks(engine.OutputImage, static_cast<TGuideMarks>(p.GuideDots), RenderBase(p));
+  if (!engine.host().AnimationDialogOpen()) engine.host().ShowPreview();
+}
+
 void ReportResult(TEngine& engine) {
   TRenderHost& host = engine.host();
   const TStereoParams& p = engine.Params;
@@ -147,6 +157,7 @@ void ReloadPix(TEngine& engine, bool reloadMask) {
   if (!host.AnimationDialogOpen()) Status(host, 2, "Press Esc to interrupt.");
   host.SetProgress(0);
   RenderPattern(engine);
+  AddGuides(engine);
   host.SetProgress(0);
   ReportResult(engine);
 }

@@ -24,6 +24,7 @@ struct TStereoParams {
   int Base = 88;
   bool AutoBase = true;
   int RenderDirection = 1;
+  int GuideDots = 0;  // marks above the picture: 0 none, 1 dots, 2 triangles (guide_marks.h)
   std::vector<TColor> Colors{16777215};
   std::string MaskFileName;
   std::string FonFileName;

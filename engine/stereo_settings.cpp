@@ -29,6 +29,7 @@ constexpr TIniKey<TStereoParams> kStereoKeys[] = {
     {"MaskFileName", &TStereoParams::MaskFileName},
     {"FonFileName", &TStereoParams::FonFileName},
     {"UseGradient", &TStereoParams::UseGradient},
+    {"GuideDots", &TStereoParams::GuideDots, 0, 2},
 };
 
 // The preset sizes of "Resolution"; any other value is 640 x 480.

@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 
 #include "engine/pair_layouts.h"
@@ -13,16 +14,20 @@ const char kUsage[] =
     "       dotweave-cli animate INPUT -o OUT.avi|.mp4|.webm|.mkv|.gif [--texture FILE] [--config FILE] "
     "[--set KEY=VALUE]... [--blend] [--fps N] [--codec FOURCC] [--quality N] [--progress]\n"
     "       dotweave-cli pair MASK --image PICTURE -o OUT [--layout L] [--strength PCT] "
-    "[--views N] [--fps N] [--config FILE] [--set KEY=VALUE]... [--quality N]";
+    "[--views N] [--fps N] [--config FILE] [--set KEY=VALUE]... [--quality N]\n"
+    "       dotweave-cli text TEXT -o MASK.png [--size WxH] [--font FAMILY] [--font-size PX|fit] "
+    "[--bold] [--italic] [--align left|center|right] [--depth N] [--background N] "
+    "[--profile flat|bevel|round] [--edge PX] [--config FILE] [--set KEY=VALUE]...";
 
 const char kHelp[] =
     "dotweave-cli: renders a stereogram, or an animated one, from depth masks without a\n"
     "window; or, from a depth mask and a picture of the scene, a stereo pair, an anaglyph\n"
-    "or a wiggle.\n"
+    "or a wiggle; and makes depth masks that hide a text.\n"
     "\n"
     "usage: dotweave-cli render MASK -o OUT [options]\n"
     "       dotweave-cli animate INPUT -o OUT.avi|.mp4|.webm|.mkv|.gif [options]\n"
     "       dotweave-cli pair MASK --image PICTURE -o OUT [options]\n"
+    "       dotweave-cli text TEXT -o MASK.png [options]\n"
     "\n"
     "  MASK               depth mask (BMP, DIB, JPEG, GIF or PNG, told apart by content);\n"
     "                     grey = nearness\n"
@@ -31,6 +36,8 @@ const char kHelp[] =
     "                     to 8 bits, frames of another size fitted like any mask), or the\n"
     "                     first file of a BMP sequence (NAME0000.bmp, NAME0001.bmp, ... up\n"
     "                     to the first gap)\n"
+    "  TEXT               text: the words to hide; a line break, or \\n, starts a new line;\n"
+    "                     any script, right-to-left included\n"
     "  -o, --output OUT   the stereogram to write; the extension chooses the format:\n"
     "                     .bmp (8-bit with palette or 24-bit), .jpg or .jpeg (progressive,\n"
     "                     quality \"JpegQual\"), .png; for animate a video with one\n"
@@ -38,7 +45,8 @@ const char kHelp[] =
     "                     4:2:0, plays in browsers; an odd last column or row is dropped),\n"
     "                     .webm (VP9), .mkv (lossless FFV1), .gif (loops for ever; 8-bit\n"
     "                     pictures kept exactly, 24-bit ones get one palette of 256 colours\n"
-    "                     for the whole animation, never dithered)\n"
+    "                     for the whole animation, never dithered); for text the 8-bit\n"
+    "                     depth mask, .png or .bmp\n"
     "  --texture FILE     texture picture for the pattern (\"FonFileName\"); needed unless\n"
     "                     random dots are on (--set Randm=1)\n"
     "  --config FILE      settings file in the form of \"Dotweave.cfg\": sections \"Options\",\n"
@@ -47,6 +55,9 @@ const char kHelp[] =
     "                     file, applied after --config; SECTION.KEY=VALUE for another\n"
     "                     section (--set Blending.Volume=30, --set Colors.255=255).\n"
     "                     May be given many times; later ones win\n"
+    "                     --set GuideDots=1 adds a white band on top with two dots one\n"
+    "                     period apart to help the eyes find the picture, =2 two\n"
+    "                     triangles; 0, the default, adds nothing\n"
     "  --blend            lay the blending effect of section \"Blending\" over the result\n"
     "  --quality N        render: JPEG quality in percent (5..100); 0, the default, keeps\n"
     "                     \"JpegQual\". animate: codec quality in percent (1..100) of the\n"
@@ -78,6 +89,21 @@ const char kHelp[] =
     "                     views differ as the stereogram's depth rule (\"DDepth\") says\n"
     "  --views N          pair: views of a sweep, 2..60 (default 8)\n"
 
+    "  --size WxH         text: the mask's size, 16 to 8192 pixels a side (default the\n"
+    "                     stereogram size of the settings, \"PWidth\" x \"PHeight\")\n"
+    "  --font FAMILY      text: font family (default DejaVu Sans); when it is not\n"
+    "                     installed the nearest font is used and named in a warning\n"
+    "  --font-size PX|fit text: pixels per em; fit (the default) makes the text span 80%\n"
+    "                     of the mask's width, or 80% of its height when that is tighter\n"
+    "  --bold, --italic   text: the font's bold or italic style (made from the upright\n"
+    "                     one when the font has none)\n"
+    "  --align A          text: left, center (the default) or right, for several lines\n"
+    "  --depth N          text: depth of the text, 0..255 (default 255, the nearest)\n"
+    "  --background N     text: depth of the background, 0..255 (default 0, the farthest)\n"
+    "  --profile P        text: the letters' edge: flat (the default; two depths), bevel\n"
+    "                     (a straight slope) or round (a dome over the stroke)\n"
+    "  --edge PX          text: width of the bevel or round slope in pixels; 0 (the\n"
+    "                     default) spans the half width of the thickest stroke\n"
     "  -h, --help         show this help\n"
     "\n"
     "Settings start from the defaults, then --config, then each --set in order; then the\n"
@@ -86,6 +112,7 @@ const char kHelp[] =
     "so the same command always writes the same picture; an animation's frames continue\n"
     "from one seed, frame after frame. The rows of a picture are shared over every core;\n"
     "OMP_NUM_THREADS=N in the environment limits that to N threads (the picture is the same).\n"
+    "A text mask that does not fit at the given --font-size is refused; nothing is written.\n"
     "\n"
     "Exit status: 0 success, 1 an input that cannot be read or an output that cannot be\n"
     "written (one line on standard error), 2 a usage error.\n";
@@ -119,6 +146,70 @@ int ParseNumber(const std::string& text, const std::string& option, int low, int
     throw TUsageError(option + " needs a number from " + std::to_string(low) + " to " +
                       std::to_string(high) + ", got '" + text + "'");
   return value;
+}
+
+// One of `names` (their position), or a usage error naming them.
+int ParseChoice(const std::string& text, const std::string& option,
+                std::initializer_list<const char*> names) {
+  int i = 0;
+  std::string list;
+  for (const char* name : names) {
+    if (text == name) return i;
+    list += (i++ ? (i == static_cast<int>(names.size()) ? " or " : ", ") : "") + std::string(name);
+  }
+  throw TUsageError(option + " must be " + list + ", got '" + text + "'");
+}
+
+void ParseMaskSize(const std::string& text, TRenderOptions& options) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) throw TUsageError("--size needs WxH, got '" + text + "'");
+  options.text.Width = ParseNumber(text.substr(0, x), "--size", 0, 1000000);
+  options.text.Height = ParseNumber(text.substr(x + 1), "--size", 0, 1000000);
+  options.textSizeGiven = true;
+}
+
+// "\n" typed on a command line starts a new line as a real line break does.
+std::string TextLines(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The options only `text` takes; false for any other.
+bool ParseTextOption(const std::string& a, const std::function<const std::string&()>& value,
+                     TRenderOptions& options) {
+  TTextMaskSpec& t = options.text;
+  if (a == "--size")
+    ParseMaskSize(value(), options);
+  else if (a == "--font")
+    t.Family = value();
+  else if (a == "--font-size") {
+    const std::string& v = value();
+    t.FontSize = v == "fit" ? 0 : ParseNumber(v, "--font-size", 1, 4 * kMaxTextMaskSide);
+  } else if (a == "--bold")
+    t.Bold = true;
+  else if (a == "--italic")
+    t.Italic = true;
+  else if (a == "--align")
+    t.Align = static_cast<TTextAlign>(ParseChoice(value(), "--align", {"left", "center", "right"}));
+  else if (a == "--depth")
+    t.TextDepth = ParseNumber(value(), "--depth", 0, 255);
+  else if (a == "--background")
+    t.BackgroundDepth = ParseNumber(value(), "--background", 0, 255);
+  else if (a == "--profile")
+    t.Profile = static_cast<TEdgeProfile>(ParseChoice(value(), "--profile", {"flat", "bevel", "round"}));
+  else if (a == "--edge")
+    t.Edge = ParseNumber(value(), "--edge", 0, kMaxTextMaskSide);
+  else
+    return false;
+  return true;
 }
 
 std::string ParseCodec(const std::string& text) {
@@ -204,10 +295,10 @@ void CheckPairOptions(TRenderOptions& options) {
 TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& options) {
   if (args.empty()) throw TUsageError("no command given");
   if (args[0] == "-h" || args[0] == "--help" || args[0] == "help") return TCommand::Help;
-  if (args[0] != "render" && args[0] != "animate" && args[0] != "pair")
+  if (args[0] != "render" && args[0] != "animate" && args[0] != "pair" && args[0] != "text")
     throw TUsageError("unknown command '" + args[0] + "'");
-  const bool animate = args[0] == "animate", pair = args[0] == "pair";
-  const std::string input = animate ? "INPUT" : "MASK";
+  const bool animate = args[0] == "animate", pair = args[0] == "pair", text = args[0] == "text";
+  const std::string input = animate ? "INPUT" : text ? "TEXT" : "MASK";
   std::vector<std::string> positional;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -217,23 +308,24 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
     };
     if (a == "-h" || a == "--help") return TCommand::Help;
     if (pair && ParsePairOption(a, value, options)) continue;
+    if (text && ParseTextOption(a, value, options)) continue;
     if (a == "-o" || a == "--output")
       options.output = value();
-    else if (a == "--texture")
-      options.texture = value();
     else if (a == "--config")
       options.config = value();
     else if (a == "--set")
       options.settings.push_back(ParseSetting(value()));
-    else if (a == "--quality")
+    else if (!text && a == "--texture")
+      options.texture = value();
+    else if (!text && a == "--quality")
       options.quality = ParseNumber(value(), "--quality", 0, 100);
     else if (animate && a == "--fps")
       options.fps = ParseNumber(value(), "--fps", 1, 100);
     else if (animate && a == "--codec")
       options.codec = ParseCodec(value());
-    else if (a == "--blend")
+    else if (!text && a == "--blend")
       options.blend = true;
-    else if (a == "--progress")
+    else if (!text && a == "--progress")
       options.progress = true;
     else if (a.size() > 1 && a[0] == '-')
       throw TUsageError("unknown option '" + a + "'");
@@ -248,6 +340,11 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
   if (pair) {
     CheckPairOptions(options);
     return TCommand::Pair;
+  }
+  if (text) {
+    options.text.Text = TextLines(positional[0]);
+    options.mask.clear();
+    return TCommand::Text;
   }
   if (animate && VideoContainerOfName(options.output) == TVideoContainer::None)
     throw TUsageError(

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/text_mask.h"
+
 struct TRenderOptions {
   std::string mask;
   std::string output;
@@ -26,6 +28,9 @@ struct TRenderOptions {
   std::string layout;
   double strength = 0;
   int views = 0;
+  // text: the mask to make; a size of 0 x 0 takes the stereogram size of the settings.
+  TTextMaskSpec text;
+  bool textSizeGiven = false;
 };
 
 // A command line that does not fit the interface; exit status 2.
@@ -34,7 +39,7 @@ class TUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class TCommand { Help, Render, Animate, Pair };
+enum class TCommand { Help, Render, Animate, Pair, Text };
 
 // Throws TUsageError.
 TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& options);

@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     case TCommand::Help:
       std::cout << kHelp;
       return 0;
+    case TCommand::Text:
+      return RunText(options, std::cerr);
     case TCommand::Animate:
       return RunAnimate(options, std::cerr);
     case TCommand::Pair:

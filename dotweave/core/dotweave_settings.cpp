@@ -28,7 +28,7 @@ constexpr const char* kSaveOrder[] = {
     "JpegQual",     "BitRate",        "DDepth",       "Blur",     "Randm",           "AutoBase",
     "Base",         "ToolBar",        "StatusBar",    "MaskDir",  "FonDir",          "SaveDir",
     "Algorithm",    "UseDirectXmode", "Oversampling", "DotNum",   "RenderDirection", "ShowWizard",
-    "MaskFileName", "FonFileName",    "Showhints",    "language", "UseGradient",
+    "MaskFileName", "FonFileName",    "Showhints",    "language", "UseGradient",     "GuideDots",
 };
 
 void WriteOptions(TIniFile& ini, const TStereoParams& params, const TWindowOptions& window) {

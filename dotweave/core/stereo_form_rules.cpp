@@ -32,6 +32,7 @@ TFormValues ShownValues(const TStereoParams& p) {
   v.Direction = p.RenderDirection == 1 ? 0 : 1;
   v.Randm = p.Randm;
   v.UseGradient = p.UseGradient;
+  v.GuideDots = ItemOrDefault(p.GuideDots, 3, 0);
   return v;
 }
 
@@ -105,6 +106,7 @@ void WriteValues(const TFormValues& v, TFormKind kind, TStereoParams& p) {
   p.Randm = v.Randm;
   p.RenderDirection = v.Direction == 0 ? 1 : -1;
   p.UseGradient = v.UseGradient;
+  p.GuideDots = v.GuideDots;
   if (kind == TFormKind::Options) {
     p.BitRate = v.BitRateItem == 0 ? 8 : 24;
     p.JpegQual = v.JpegQual;

@@ -29,6 +29,7 @@ struct TFormValues {
   int Direction = 0;
   bool Randm = false;
   bool UseGradient = true;
+  int GuideDots = 0;  // item: none, two dots, two triangles
   friend bool operator==(const TFormValues&, const TFormValues&) = default;
 };
 
@@ -66,7 +67,7 @@ TFormValues OpenValues(const TStereoParams& p, TFormKind kind);
 
 // "&Apply" (options) or "&Finish" (wizard): the values into the settings, the period raised to
 // even. The wizard leaves "BitRate", "JpegQual" and "Algorithm" alone. Both write "UseGradient",
-// which the dot-colours dialog opened from them may have changed. File names are the wizard's own.
+// which the dot-colours dialog opened from them may have changed, and "GuideDots". File names are the wizard's own.
 void WriteValues(const TFormValues& v, TFormKind kind, TStereoParams& p);
 
 // Which size controls can be used. In full screen the size cannot change in the options dialog; the

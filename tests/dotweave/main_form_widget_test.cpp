@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDir>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
@@ -274,6 +275,47 @@ TEST_F(MainFormTest, RecentMaskWhoseFileWasDeletedRendersNothingAndStays) {
   EXPECT_EQ(Status(2), "");
   EXPECT_EQ(form.RecentMasks().Items(), std::vector<std::string>{gone});
   EXPECT_FALSE(Enabled("SpRun"));
+}
+
+TEST_F(MainFormTest, AMaskNamedOnTheCommandLineIsOpenedAndRendered) {
+  const QString home = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir_.string()));
+  struct Case {
+    const char* what;
+    QString argument;
+    std::string opened;  // empty: nothing may change
+  };
+  const Case cases[] = {
+      {"relative to the working folder", "Masks/sphere_ring.bmp", mask_},
+      {"absolute", QString::fromStdString(MakeMask("other.bmp")), Path("other.bmp")},
+      {"missing", "Masks/none.bmp", ""},
+      {"a folder", "Masks", ""},
+  };
+  for (const Case& c : cases) {
+    TMainForm& form = OpenShown();
+    form.Engine().Params.Randm = true;
+    QString message;
+    if (c.opened.empty())
+      WhenModal([&message](QWidget* box) {
+        message = qobject_cast<QMessageBox*>(box)->text();
+        Answer(box, QMessageBox::Ok);
+      });
+    const TDIB before = form.Engine().OutputImage;  // the start-up picture
+    form.OpenStartupMask(c.argument);
+    if (c.opened.empty()) {
+      EXPECT_EQ(message, c.argument + ": file not found") << c.what;
+      EXPECT_EQ(form.Engine().Params.MaskFileName, "") << c.what;
+      EXPECT_TRUE(form.RecentMasks().Items().empty()) << c.what;
+      EXPECT_TRUE(form.Engine().OutputImage == before) << c.what;
+    } else {
+      EXPECT_EQ(form.Engine().Params.MaskFileName, c.opened) << c.what;
+      EXPECT_EQ(form.RecentMasks().Items(), std::vector<std::string>{c.opened}) << c.what;
+      EXPECT_EQ(form.Engine().OutputImage.Width(), 640) << c.what;
+    }
+    form_.reset();
+    fs::remove(Cfg());
+  }
+  QDir::setCurrent(home);
 }
 
 TEST_F(MainFormTest, CommandsFollowTheModeAndTheFiles) {

@@ -42,7 +42,8 @@ TEST_F(OpsFormTest, EveryNamedControlIsThere) {
         "GroupBox1",    "FromFile",     "Rand",         "DotGroup",    "NumDotEdit",
         "NumDotUpDown", "RndDlgBtn",    "StretchGroup", "RenderGroup", "BitRate",
         "Label4",       "Resolution",   "CustRez",      "WidthEdit",   "WidthUpDown",
-        "HeightEdit",   "HeightUpDown", "CancelButton", "CloseButton", "HelpBtn"})
+        "HeightEdit",   "HeightUpDown", "CancelButton", "CloseButton", "HelpBtn",
+        "GuideDots",    "GuidesLabel"})
     EXPECT_NE(form_->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
   EXPECT_EQ(form_->windowTitle(), "Options");
 }
@@ -147,6 +148,7 @@ TEST_F(OpsFormTest, ApplyWritesEveryControlAndCancelNothing) {
     Spin("NumDotUpDown")->setValue(700);
     Child<TRadioGroup>(form_.get(), "RenderGroup")->Item(0)->click();
     Child<TRadioGroup>(form_.get(), "BitRate")->Item(0)->click();
+    Child<QComboBox>(form_.get(), "GuideDots")->setCurrentIndex(1);
     Child<QPushButton>(form_.get(), apply ? "CloseButton" : "CancelButton")->click();
     if (!apply) {
       EXPECT_EQ(form_->result(), QDialog::Rejected);
@@ -169,6 +171,7 @@ TEST_F(OpsFormTest, ApplyWritesEveryControlAndCancelNothing) {
     EXPECT_EQ(p.DotNum, 700);
     EXPECT_EQ(p.Algorithm, 0);
     EXPECT_EQ(p.BitRate, 8);
+    EXPECT_EQ(p.GuideDots, 1);
   }
 }
 

@@ -168,6 +168,10 @@ TEST(StereoFormRules, OpeningShowsStoredValuesWithinTheControls) {
        [](const TFormValues& v) { return v.Algorithm == 2; }},
       {"hostile filling method", [](TStereoParams& p) { p.StretchMode = -1; },
        [](const TFormValues& v) { return v.StretchMode == 0; }},
+      {"two triangles", [](TStereoParams& p) { p.GuideDots = 2; },
+       [](const TFormValues& v) { return v.GuideDots == 2; }},
+      {"hostile guide marks", [](TStereoParams& p) { p.GuideDots = 7; },
+       [](const TFormValues& v) { return v.GuideDots == 0; }},
   };
   for (const Case& c : cases) {
     TStereoParams p;

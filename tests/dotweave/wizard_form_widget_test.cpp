@@ -77,6 +77,7 @@ TEST_F(WizardFormTest, FullRunWithMaskAndTexture) {
     }
     if (step == 5) Get<QComboBox>("Resolution")->setCurrentIndex(1);
     if (step == 6) Get<QSpinBox>("DDepth")->setValue(60);
+    if (step == 7) Get<QComboBox>("GuideDots")->setCurrentIndex(2);
   }
   EXPECT_FALSE(On("NextButton"));
   EXPECT_TRUE(On("FinishButton"));
@@ -92,6 +93,7 @@ TEST_F(WizardFormTest, FullRunWithMaskAndTexture) {
   EXPECT_EQ(params_.PHeight, 600);
   EXPECT_EQ(params_.Base, 110);
   EXPECT_EQ(params_.DDepth, 51);
+  EXPECT_EQ(params_.GuideDots, 2);
 }
 
 TEST_F(WizardFormTest, WithoutAMaskOnlyTheWelcomePageGoesOn) {
