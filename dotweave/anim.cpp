@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -15,6 +14,7 @@
 #include "dotweave/main_form.h"
 #include "shared/video/compress_options.h"
 #include "shared/ui/preview_box.h"
+#include "shared/ui/window_parts.h"
 
 namespace {
 
@@ -61,9 +61,7 @@ void TAnimForm::FormCreate() {
   writer_.CodecName(codec);
   CodecLabel->setText(QString::fromStdString(codec).remove(QLatin1Char('\r')));
   StatusLabel->clear();
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this,
-          [this] { main_.ShowHelp("Animated_stereograms.htm"); });
+  OnHelpKey(this, [this] { main_.ShowHelp("Animated_stereograms.htm"); });
   RateEditChange();
   ApplyHints();
   DrawPreview();

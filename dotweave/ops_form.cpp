@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "dotweave/dialog_parts.h"
 #include "dotweave/random_colors_form.h"
+#include "shared/ui/window_parts.h"
 
 TOpsForm::TOpsForm(TStereoParams& params, const TDialogHost& host, QWidget* parent)
     : QDialog(parent), params_(params), host_(host), colors_(params.Colors) {
@@ -21,8 +21,7 @@ TOpsForm::TOpsForm(TStereoParams& params, const TDialogHost& host, QWidget* pare
   LayOut();
   SetHints();
   FormCreate();
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, &TOpsForm::HelpBtnClick);
+  OnHelpKey(this, [this] { HelpBtnClick(); });
 }
 
 QWidget* TOpsForm::BuildSpins() {

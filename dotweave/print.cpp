@@ -10,13 +10,13 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "dotweave/dialog_parts.h"
 #include "dotweave/main_form.h"
 #include "shared/ui/preview_box.h"
+#include "shared/ui/window_parts.h"
 
 namespace {
 
@@ -65,8 +65,7 @@ void TPrintForm::FormCreate() {
   ShowDots(EditLeft, LeftUnitBox, s.LeftMargin, dpmmX_);
   ShowDots(EditTop, TopUnitBox, s.TopMargin, dpmmY_);
   creating_ = false;
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, [this] { main_.ShowHelp("how_to_use.htm"); });
+  OnHelpKey(this, [this] { main_.ShowHelp("how_to_use.htm"); });
   ApplyChecks();
   RedrawPreview();
   const bool hints = main_.WindowOptions().Showhints;

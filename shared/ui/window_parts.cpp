@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -89,4 +90,9 @@ void RebuildRecentMenu(QWidget* owner, QMenu* menu, const TRecentFiles& list, co
     QObject::connect(action, &QAction::triggered, owner,
                      [open, path = QString::fromStdString(path)] { open(path); });
   }
+}
+
+void OnHelpKey(QWidget* dialog, std::function<void()> help) {
+  auto* key = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+  QObject::connect(key, &QShortcut::activated, dialog, std::move(help));
 }

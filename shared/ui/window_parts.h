@@ -1,7 +1,7 @@
 #pragma once
 // Pieces both main windows build alike: the fixed tool bar of drawn glyph buttons, the status bar
 // with three panels and a progress bar laid over the middle one, and the recent-file entries of a
-// menu.
+// menu; and F1 in a dialog.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -49,3 +49,6 @@ class TStatusPanels : public QObject {
 // the menu is); `owner` holds them too, and choosing one calls `open` with its path.
 void RebuildRecentMenu(QWidget* owner, QMenu* menu, const TRecentFiles& list, const QString& prefix,
                        const std::function<void(const QString&)>& open);
+
+// F1 anywhere in `dialog` calls `help` (the dialog's own help), whichever control has the focus.
+void OnHelpKey(QWidget* dialog, std::function<void()> help);

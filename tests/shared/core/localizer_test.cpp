@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "../support/temp_dir.h"
+#include "../../support/temp_dir.h"
 
 namespace {
 

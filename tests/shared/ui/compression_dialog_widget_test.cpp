@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "../support/env_var.h"
+#include "../../support/env_var.h"
 #include "tests/shared/video/avi_test_util.h"
 #include "platform/ini_file.h"
 #include "qt_test_app.h"

@@ -1,7 +1,7 @@
 // What the preview shows: the colours of 8- and 24-bit pictures, and where the picture lands.
 #include <gtest/gtest.h>
 
-#include "../shared/ui/qt_test_app.h"
+#include "tests/shared/ui/qt_test_app.h"
 #include "platform/color.h"
 #include "shared/ui/preview_box.h"
 

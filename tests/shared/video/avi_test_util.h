@@ -1,5 +1,5 @@
 #pragma once
-#include "../support/temp_dir.h"
+#include "../../support/temp_dir.h"
 // Helpers of the AVI tests: temporary folders, test pictures, a small RIFF walker and running the
 // ffmpeg tools.
 #include <gtest/gtest.h>
