@@ -189,8 +189,7 @@ TEST_F(ExportDialogTest, AviThatCannotBeMadeReportsTheFirstFrame) {
     Child<QPushButton>(seq, "NextButton")->click();
     status = StatusOf(seq);
   });
-  EXPECT_TRUE(status.startsWith(QStringLiteral("Error writing rendered frame: ")))
-      << status.toStdString();
+  EXPECT_EQ(status.toStdString(), "Error writing rendered frame: Error opening file");
 }
 
 TEST_F(ExportDialogTest, CompressionChoiceShowsInTheCodecLabelAndIsKept) {

@@ -156,8 +156,8 @@ TEST_F(MainFormTest, CloseDuringALoadOrRenderStopsItFirst) {
     work(form);
     EXPECT_FALSE(form.Busy());
     EXPECT_TRUE(form.isVisible()) << "the close waits for the work to end";
-    QTest::qWait(50);
-    EXPECT_FALSE(form.isVisible()) << "the close came back once the work had stopped";
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isVisible(); }, 5000))
+        << "the close came back once the work had stopped";
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Depthsmith 1.55 : torus.3ds"));
     EXPECT_EQ(TIniFile(Cfg()).ReadString("Recent", "Item_0", ""), Path("torus.3ds"));
   }
