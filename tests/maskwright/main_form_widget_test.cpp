@@ -135,7 +135,7 @@ TEST_F(MainFormTest, CommandLineNamesAPathWithBlanks) {
   form.OpenCommandLine(JoinArguments({Path("My"), "Models/a.3ds"}));
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Depthsmith 1.55 : a.3ds"));
   QString message;
-  WhenModal("QMessageBox", [&message](QWidget* box) {
+  ActOnModal("QMessageBox", [&message](QWidget* box) {
     message = static_cast<QMessageBox*>(box)->text();
     static_cast<QMessageBox*>(box)->accept();
   });
