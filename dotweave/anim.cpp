@@ -152,7 +152,7 @@ void TAnimForm::ApplyHints() {
       {ExitButton, L("Exit dialog")},
       {RenderButton, L("Render output AVI")},
   };
-  for (const auto& [widget, hint] : hints) widget->setToolTip(show ? hint : QString());
+  ShowToolTips(hints, show);
   if (auto* label = findChild<QLabel*>(QStringLiteral("RateLabel")))
     label->setToolTip(show ? L("AVI file frame rate") : QString());
 }

@@ -278,8 +278,7 @@ void TMainForm::createStatusBar() {
 }
 
 void TMainForm::ApplyHints() {
-  for (const auto& [button, hint] : hints_)
-    button->setToolTip(options_.Showhints ? hint : QString());
+  ShowToolTips(hints_, options_.Showhints);
 }
 
 // ---- Host of the engine ----

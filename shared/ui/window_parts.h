@@ -4,6 +4,7 @@
 // menu; and F1 in a dialog.
 #include <QObject>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 #include "platform/recent_files.h"
@@ -49,6 +50,13 @@ class TStatusPanels : public QObject {
 // the menu is); `owner` holds them too, and choosing one calls `open` with its path.
 void RebuildRecentMenu(QWidget* owner, QMenu* menu, const TRecentFiles& list, const QString& prefix,
                        const std::function<void(const QString&)>& open);
+
+// Gives each widget of `hints` (pairs of a widget and its hint) its hint as tool tip, or none
+// while hints are off.
+template <class THints>
+void ShowToolTips(const THints& hints, bool show) {
+  for (const auto& [widget, hint] : hints) widget->setToolTip(show ? hint : QString());
+}
 
 // F1 anywhere in `dialog` calls `help` (the dialog's own help), whichever control has the focus.
 void OnHelpKey(QWidget* dialog, std::function<void()> help);
