@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -17,6 +16,7 @@
 #include "shared/ui/key_rules.h"
 #include "shared/ui/compression_dialog.h"
 #include "shared/ui/preview_box.h"
+#include "shared/ui/window_parts.h"
 
 namespace {
 
@@ -64,9 +64,7 @@ void TAnimForm::FormCreate() {
   writer_.CodecName(codec);
   CodecLabel->setText(QString::fromStdString(codec).remove(QLatin1Char('\r')));
   StatusLabel->clear();
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this,
-          [this] { main_.ShowHelp("Animated_stereograms.htm"); });
+  OnHelpKey(this, [this] { main_.ShowHelp("Animated_stereograms.htm"); });
   RateEditChange();
   ApplyHints();
   DrawPreview();
@@ -160,7 +158,7 @@ void TAnimForm::ApplyHints() {
       {ExitButton, L("Exit dialog")},
       {RenderButton, L("Render output AVI")},
   };
-  for (const auto& [widget, hint] : hints) widget->setToolTip(show ? hint : QString());
+  ShowToolTips(hints, show);
   if (auto* label = findChild<QLabel*>(QStringLiteral("RateLabel")))
     label->setToolTip(show ? L("AVI file frame rate") : QString());
 }

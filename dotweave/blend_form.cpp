@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -22,6 +21,7 @@
 #include "shared/ui/key_rules.h"
 #include "shared/ui/command_errors.h"
 #include "shared/ui/preview_box.h"
+#include "shared/ui/window_parts.h"
 
 namespace {
 
@@ -119,8 +119,7 @@ void TBlendForm::BuildControls() {
   connect(ColorButton, &QPushButton::clicked, this, &TBlendForm::ColorButtonClick);
   connect(ApplyButton, &QPushButton::clicked, this, &TBlendForm::ApplyButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TBlendForm::reject);
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, [this] {
+  OnHelpKey(this, [this] {
     if (host_.ShowHelp) host_.ShowHelp(QStringLiteral("blending.htm"));
   });
 }

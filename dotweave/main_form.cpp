@@ -73,8 +73,8 @@ void TMainForm::LoadSettings() {
   options_ = LoadWindowOptions(*settings_, programDir_.toStdString());
   recentMasks_.Load(*settings_, "Recent Masks");
   recentTextures_.Load(*settings_, "Recent Textures");
-  RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::RecentMaskClick);
-  RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::RecentTextureClick);
+  ShowRecent(kMaskKind);
+  ShowRecent(kTextureKind);
   ToolBar1->setChecked(options_.ToolBar);
   StatusBar1->setChecked(options_.StatusBar);
   Showhints1->setChecked(options_.Showhints);
@@ -281,8 +281,7 @@ void TMainForm::createStatusBar() {
 }
 
 void TMainForm::ApplyHints() {
-  for (const auto& [button, hint] : hints_)
-    button->setToolTip(options_.Showhints ? hint : QString());
+  ShowToolTips(hints_, options_.Showhints);
 }
 
 // ---- Host of the engine ----

@@ -133,9 +133,16 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void RebuildRecentMenu(QMenu* menu, const TRecentFiles& list, const char* prefix,
                          void (TMainForm::*handler)(const QString&));
   QString ChoosePicture(const char* title, const std::string& folder);
+  // The mask and the texture are opened and chosen alike; a kind holds what differs.
+  struct TPictureKind;
+  static const TPictureKind kMaskKind, kTextureKind;
+  void OpenPictureClick(const TPictureKind& kind);
+  void OpenPicture(const TPictureKind& kind, const QString& path);
+  void RecentPictureClick(const TPictureKind& kind, const QString& path);
+  void AddRecent(const TPictureKind& kind, const QString& path);
+  void ShowRecent(const TPictureKind& kind);  // the recent entries of the kind's menu
   // The wizard's "..." buttons: the open dialog, then the recent list and the folder; no render.
-  QString ChooseMaskFile();
-  QString ChooseTextureFile();
+  QString ChoosePictureFile(const TPictureKind& kind);
   struct TDialogHost DialogHost();
   bool RunReloadPix(bool reloadMask);
   void ShowOutputState();

@@ -143,23 +143,49 @@ QString TMainForm::ChoosePicture(const char* title, const std::string& folder) {
   return chosen ? dialog.FileName : QString();
 }
 
-void TMainForm::OpenMaskClick() {
-  const QString path = ChoosePicture("Open depth mask file", options_.MaskDir);
-  if (!path.isEmpty()) OpenMask(path);
+struct TMainForm::TPictureKind {
+  const char* title;                   // of the open dialog
+  std::string TWindowOptions::*folder;  // where the next open dialog starts
+  std::string TStereoParams::*file;     // the file in use
+  bool readWhenRandom;                  // a texture is not read while random dots are on
+  TRecentFiles TMainForm::*recent;
+  QMenu* TMainForm::*menu;
+  const char* prefix;  // of the recent entries' names
+  void (TMainForm::*recentClick)(const QString&);
+};
+
+const TMainForm::TPictureKind TMainForm::kMaskKind = {
+    "Open depth mask file", &TWindowOptions::MaskDir, &TStereoParams::MaskFileName, true,
+    &TMainForm::recentMasks_, &TMainForm::maskMenu_, "MRU1_", &TMainForm::RecentMaskClick};
+const TMainForm::TPictureKind TMainForm::kTextureKind = {
+    "Open texture image file", &TWindowOptions::FonDir, &TStereoParams::FonFileName, false,
+    &TMainForm::recentTextures_, &TMainForm::textureMenu_, "MRU2_",
+    &TMainForm::RecentTextureClick};
+
+void TMainForm::OpenMaskClick() { OpenPictureClick(kMaskKind); }
+void TMainForm::OpenTextureClick() { OpenPictureClick(kTextureKind); }
+void TMainForm::OpenMask(const QString& path) { OpenPicture(kMaskKind, path); }
+void TMainForm::OpenTexture(const QString& path) { OpenPicture(kTextureKind, path); }
+void TMainForm::RecentMaskClick(const QString& path) { RecentPictureClick(kMaskKind, path); }
+void TMainForm::RecentTextureClick(const QString& path) { RecentPictureClick(kTextureKind, path); }
+
+void TMainForm::OpenPictureClick(const TPictureKind& kind) {
+  const QString path = ChoosePicture(kind.title, options_.*kind.folder);
+  if (!path.isEmpty()) OpenPicture(kind, path);
   UpdateCommands();
 }
 
-// A file that cannot be read leaves the last mask in use and stays out of the recent list.
-void TMainForm::OpenMask(const QString& path) {
-  const std::string last = std::exchange(engine_.Params.MaskFileName, path.toStdString());
-  options_.MaskDir = FolderOf(path).toStdString();
-  if (!RunReloadPix(true)) {
-    engine_.Params.MaskFileName = last;
+// A file that cannot be read leaves the last one in use and stays out of the recent list.
+void TMainForm::OpenPicture(const TPictureKind& kind, const QString& path) {
+  std::string& file = engine_.Params.*kind.file;
+  const std::string last = std::exchange(file, path.toStdString());
+  options_.*kind.folder = FolderOf(path).toStdString();
+  if ((kind.readWhenRandom || !engine_.Params.Randm) && !RunReloadPix(true)) {
+    file = last;
     UpdateCommands();
     return;
   }
-  recentMasks_.Add(path.toStdString());
-  RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::RecentMaskClick);
+  AddRecent(kind, path);
   UpdateCommands();
 }
 
@@ -172,54 +198,28 @@ void TMainForm::OpenStartupMask(const QString& path) {
   OpenMask(file.absoluteFilePath());
 }
 
-void TMainForm::OpenTextureClick() {
-  const QString path = ChoosePicture("Open texture image file", options_.FonDir);
-  if (!path.isEmpty()) OpenTexture(path);
-  UpdateCommands();
+void TMainForm::AddRecent(const TPictureKind& kind, const QString& path) {
+  (this->*kind.recent).Add(path.toStdString());
+  ShowRecent(kind);
 }
 
-void TMainForm::OpenTexture(const QString& path) {
-  const std::string last = std::exchange(engine_.Params.FonFileName, path.toStdString());
-  options_.FonDir = FolderOf(path).toStdString();
-  if (!engine_.Params.Randm && !RunReloadPix(true)) {
-    engine_.Params.FonFileName = last;
-    UpdateCommands();
-    return;
-  }
-  recentTextures_.Add(path.toStdString());
-  RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::RecentTextureClick);
-  UpdateCommands();
+void TMainForm::ShowRecent(const TPictureKind& kind) {
+  RebuildRecentMenu(this->*kind.menu, this->*kind.recent, kind.prefix, kind.recentClick);
 }
 
-// The wizard's "..." buttons: the open dialog, then the recent list and the folder; the render
-// comes when the wizard is finished.
-QString TMainForm::ChooseMaskFile() {
-  const QString path = ChoosePicture("Open depth mask file", options_.MaskDir);
+// The render comes when the wizard is finished.
+QString TMainForm::ChoosePictureFile(const TPictureKind& kind) {
+  const QString path = ChoosePicture(kind.title, options_.*kind.folder);
   if (path.isEmpty()) return path;
-  options_.MaskDir = FolderOf(path).toStdString();
-  recentMasks_.Add(path.toStdString());
-  RebuildRecentMenu(maskMenu_, recentMasks_, "MRU1_", &TMainForm::RecentMaskClick);
+  options_.*kind.folder = FolderOf(path).toStdString();
+  AddRecent(kind, path);
   return path;
 }
 
-QString TMainForm::ChooseTextureFile() {
-  const QString path = ChoosePicture("Open texture image file", options_.FonDir);
-  if (path.isEmpty()) return path;
-  options_.FonDir = FolderOf(path).toStdString();
-  recentTextures_.Add(path.toStdString());
-  RebuildRecentMenu(textureMenu_, recentTextures_, "MRU2_", &TMainForm::RecentTextureClick);
-  return path;
-}
-
-void TMainForm::RecentMaskClick(const QString& path) {
-  const std::string last = std::exchange(engine_.Params.MaskFileName, path.toStdString());
-  if (!RunReloadPix(true)) engine_.Params.MaskFileName = last;
-  UpdateCommands();
-}
-
-void TMainForm::RecentTextureClick(const QString& path) {
-  const std::string last = std::exchange(engine_.Params.FonFileName, path.toStdString());
-  if (!RunReloadPix(true)) engine_.Params.FonFileName = last;
+void TMainForm::RecentPictureClick(const TPictureKind& kind, const QString& path) {
+  std::string& file = engine_.Params.*kind.file;
+  const std::string last = std::exchange(file, path.toStdString());
+  if (!RunReloadPix(true)) file = last;
   UpdateCommands();
 }
 

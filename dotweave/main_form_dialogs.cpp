@@ -15,8 +15,8 @@ TDialogHost TMainForm::DialogHost() {
   host.ShowHints = options_.Showhints;
   host.FullScreen = fullScreen_;
   host.ShowHelp = [this](const QString& topic) { ShowHelp(topic.toStdString()); };
-  host.ChooseMask = [this] { return ChooseMaskFile(); };
-  host.ChooseTexture = [this] { return ChooseTextureFile(); };
+  host.ChooseMask = [this] { return ChoosePictureFile(kMaskKind); };
+  host.ChooseTexture = [this] { return ChoosePictureFile(kTextureKind); };
   host.ShowWizard = options_.ShowWizard;
   host.SetShowWizard = [this](bool on) { options_.ShowWizard = on; };
   return host;

@@ -15,6 +15,7 @@
 #include "dotweave/dialog_parts.h"
 #include "dotweave/random_colors_form.h"
 #include "shared/ui/key_rules.h"
+#include "shared/ui/window_parts.h"
 
 TOpsForm::TOpsForm(TStereoParams& params, const TDialogHost& host, QWidget* parent)
     : QDialog(parent), params_(params), host_(host), colors_(params.Colors) {
@@ -24,8 +25,7 @@ TOpsForm::TOpsForm(TStereoParams& params, const TDialogHost& host, QWidget* pare
   SetEnterButton(this, CloseButton);
   SetHints();
   FormCreate();
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, &TOpsForm::HelpBtnClick);
+  OnHelpKey(this, [this] { HelpBtnClick(); });
 }
 
 QWidget* TOpsForm::BuildSpins() {

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -19,6 +18,7 @@
 #include "dotweave/page_setup.h"
 #include "shared/ui/key_rules.h"
 #include "shared/ui/preview_box.h"
+#include "shared/ui/window_parts.h"
 
 namespace {
 
@@ -72,8 +72,7 @@ void TPrintForm::FormCreate() {
   ShowDots(EditLeft, LeftUnitBox, s.LeftMargin, dpmmX_);
   ShowDots(EditTop, TopUnitBox, s.TopMargin, dpmmY_);
   creating_ = false;
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, [this] { main_.ShowHelp("printing.htm"); });
+  OnHelpKey(this, [this] { main_.ShowHelp("printing.htm"); });
   ApplyChecks();
   RedrawPreview();
   const bool hints = main_.WindowOptions().Showhints;

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -18,6 +17,7 @@
 #include "engine/random_dots.h"
 #include "shared/ui/key_rules.h"
 #include "shared/ui/preview_box.h"
+#include "shared/ui/window_parts.h"
 
 namespace {
 
@@ -123,8 +123,7 @@ void TRandomColorsForm::BuildControls() {
   connect(HelpBtn, &QPushButton::clicked, this, [this] {
     if (host_.ShowHelp) host_.ShowHelp(QStringLiteral("randomdots.htm"));
   });
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, HelpBtn, &QPushButton::click);
+  OnHelpKey(this, [this] { HelpBtn->click(); });
   connect(ColorBox, &QListWidget::itemDoubleClicked, this, &TRandomColorsForm::ColorBoxDblClick);
   connect(ColorBox, &TColorListBox::DropOn, this, &TRandomColorsForm::ColorBoxDragDrop);
   // A new selection sets the buttons but draws no new preview strip.

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -20,6 +19,7 @@
 #include "shared/ui/preview_box.h"
 #include "dotweave/random_colors_form.h"
 #include "platform/atomic_file.h"
+#include "shared/ui/window_parts.h"
 
 namespace {
 
@@ -237,7 +237,7 @@ void TWizardForm::BuildButtons() {
     if (host_.ShowHelp) host_.ShowHelp(helpTopic_);
   };
   connect(HelpButton, &QPushButton::clicked, this, help);
-  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, help);
+  OnHelpKey(this, help);
 }
 
 void TWizardForm::LayOut() {

@@ -11,6 +11,7 @@
 #include "platform/background_job.h"
 #include "platform/bmp_sequence.h"
 #include "platform/errors.h"
+#include "platform/frame_write_slot.h"
 #include "platform/palette.h"
 #include "platform/picture_file.h"
 #include "platform/video_files.h"
@@ -259,34 +260,19 @@ void Fetch(TVideoPort& video, const TAnimInput& input, std::int64_t start, int n
   if (into.state == TFetch::Got) LoadMaskImage(into.mask, into.name);
 }
 
-// A stereogram on its way into the file; `ok` and `reason` are the writer's.
-struct TWriteSlot {
-  TDIB frame;
-  int position = 0;
-  bool pending = false;
-  bool ok = true;
-  std::string reason;
-};
-
-// Waits for the frame being written; false, with the failed frame noted, when it failed.
-bool Drain(TRunState& s, TWriteSlot& slot, TBackgroundJob& writer) {
-  writer.Wait();
-  if (!slot.pending) return true;
-  slot.pending = false;
-  if (!slot.ok) {
-    s.outcome.Reason = slot.reason;
-    s.outcome.FailedFrame = slot.position;
-    return false;
-  }
-  ++s.outcome.FramesWritten;
-  return true;
+// Waits for the stereogram being written; false, with the failed frame noted, when it failed.
+bool Drain(TRunState& s, TFrameWriteSlot& slot) {
+  if (slot.Drain(s.outcome.FramesWritten)) return true;
+  s.outcome.Reason = slot.Reason();
+  s.outcome.FailedFrame = slot.Index();
+  return false;
 }
 
 // Hands OutputImage to the writer as frame `position`. The writer takes exactly the byte size
 // of the picture it was opened with, so a stereogram of another size or depth is refused instead
 // of read past its end.
-bool HandOver(TRunState& s, TWriteSlot& slot, TBackgroundJob& writer, int position) {
-  if (!Drain(s, slot, writer)) return false;
+bool HandOver(TRunState& s, TFrameWriteSlot& slot, int position) {
+  if (!Drain(s, slot)) return false;
   const TDIB& out = s.engine.OutputImage;
   bool fits = s.outputOpen || OpenOutputWith(s, out);
   if (fits &&
@@ -298,13 +284,8 @@ bool HandOver(TRunState& s, TWriteSlot& slot, TBackgroundJob& writer, int positi
     s.outcome.FailedFrame = position;
     return false;
   }
-  CopyInStreamPalette(s, out, slot.frame);
-  slot.position = position;
-  slot.pending = true;
-  writer.Start([&s, &slot] {
-    slot.ok = s.video.WriteFrame(slot.frame.Bits(), slot.position);
-    if (!slot.ok) slot.reason = s.video.ErrorText();
-  });
+  CopyInStreamPalette(s, out, slot.Frame());
+  slot.Hand(position);
   return true;
 }
 
@@ -336,8 +317,12 @@ bool TakeFetched(TRunState& s, TFetchedFrame& got, bool& failed) {
 
 TAnimResult RunFrames(TRunState& s, const TAnimInput& input, std::int64_t start) {
   TFetchedFrame fetched[2];
-  TWriteSlot slot;
-  TBackgroundJob reader(s.run.Pipelined), writer(s.run.Pipelined);
+  TFrameWriteSlot slot(s.run.Pipelined, [&s](const TDIB& frame, int position, std::string& reason) {
+    if (s.video.WriteFrame(frame.Bits(), position)) return true;
+    reason = s.video.ErrorText();
+    return false;
+  });
+  TBackgroundJob reader(s.run.Pipelined);
   auto readAhead = [&](int n) {
     reader.Start([&, n] { Fetch(s.video, input, start, n, fetched[n & 1]); });
   };
@@ -346,7 +331,7 @@ TAnimResult RunFrames(TRunState& s, const TAnimInput& input, std::int64_t start)
     reader.Wait();
     bool failed = false;
     if (!TakeFetched(s, fetched[n & 1], failed)) {
-      if (!Drain(s, slot, writer)) return Stop(s, false);
+      if (!Drain(s, slot)) return Stop(s, false);
       if (!failed) return TAnimResult::Done;
       s.outcome.ReadFailed = true;
       s.outcome.FailedFrame = n;
@@ -354,10 +339,10 @@ TAnimResult RunFrames(TRunState& s, const TAnimInput& input, std::int64_t start)
     }
     readAhead(n + 1);
     RenderInHand(s, n, input.FrameCount);
-    const bool handed = HandOver(s, slot, writer, n);
+    const bool handed = HandOver(s, slot, n);
     s.engine.host().ProcessMessages();
     if (!handed) return Stop(s, false);
-    if (s.engine.CancelRequested) return Stop(s, Drain(s, slot, writer));
+    if (s.engine.CancelRequested) return Stop(s, Drain(s, slot));
   }
 }
 

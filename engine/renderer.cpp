@@ -19,9 +19,6 @@
 
 namespace {
 
-// Link arrays hold positions in 16 bits; a longer row lowers the oversampling.
-constexpr int kMaxRowPositions = 65535;
-
 // The settings of one render, held within the ranges the row loops rely on.
 struct TSetup {
   int width = 0, height = 0;  // PWidth, PHeight
@@ -39,6 +36,7 @@ TSetup Normalize(const TStereoParams& p) {
   s.algorithm = p.Algorithm;
   if (s.width <= 0 || s.height <= 0) return s;
   s.base = RenderBase(p);
+  // A row longer than kMaxRowPositions lowers the oversampling.
   s.ov = std::clamp(p.Oversampling, 1, std::max(1, kMaxRowPositions / s.width));
   s.W = s.width * s.ov;
   s.P = s.base * s.ov;

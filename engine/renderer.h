@@ -3,14 +3,17 @@
 // pattern strip in PatternImage (made here when Params.Randm is set).
 //
 // Settings outside the dialogs' ranges never make it read or write outside a picture: Oversampling
-// below 1 counts as 1 and is lowered until a row has at most 65535 positions; Base is held within
-// 2 and PWidth; DDepth 0 counts as 1; every depth shift stays within the period less one; a
-// BitRate other than 8 renders 24-bit; an output of the wrong size or depth is made PWidth x
-// PHeight at that depth; mask pixels it lacks are depth 0; a pattern of the wrong size repeats
+// below 1 counts as 1 and is lowered until a row has at most kMaxRowPositions positions; Base is
+// held within 2 and PWidth; DDepth 0 counts as 1; every depth shift stays within the period less
+// one; a BitRate other than 8 renders 24-bit; an output of the wrong size or depth is made PWidth
+// x PHeight at that depth; mask pixels it lacks are depth 0; a pattern of the wrong size repeats
 // (colours converted when its depth differs); an empty pattern writes no row.
 #include <cstdint>
 
 #include "engine/engine.h"
+
+// Link arrays hold positions in 16 bits: an oversampled row has at most this many positions.
+inline constexpr int kMaxRowPositions = 65535;
 
 void RenderDotweave(TEngine& engine);
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/renderer.h"
+
 namespace {
 
 // In the order of a save; the defaults are the fields' initial values. Ranges are the dialogs'
@@ -75,13 +77,13 @@ void LoadStereoParams(const TIniFile& ini, TStereoParams& params) {
 }
 
 std::string CheckRenderable(const TStereoParams& p) {
-  constexpr int kMaxSide = 30000;
-  if (p.PWidth < 1 || p.PHeight < 1 || p.PWidth > kMaxSide || p.PHeight > kMaxSide)
+  if (p.PWidth < 1 || p.PHeight < 1 || p.PWidth > kMaxPictureSide || p.PHeight > kMaxPictureSide)
     return "the picture size " + std::to_string(p.PWidth) + "x" + std::to_string(p.PHeight) +
-           " is outside 1 to " + std::to_string(kMaxSide);
+           " is outside 1 to " + std::to_string(kMaxPictureSide);
   if (p.BitRate != 8 && p.BitRate != 24) return "BitRate must be 8 or 24";
-  if (p.Oversampling < 1 || static_cast<long long>(p.PWidth) * p.Oversampling >= 65536)
-    return "Oversampling must be at least 1 and PWidth x Oversampling below 65536";
+  if (p.Oversampling < 1 || static_cast<long long>(p.PWidth) * p.Oversampling > kMaxRowPositions)
+    return "Oversampling must be at least 1 and PWidth x Oversampling below " +
+           std::to_string(kMaxRowPositions + 1);
   if (p.Base < 2 || p.Base > p.PWidth) return "Base must lie between 2 and the picture width";
   // Beyond this the nearest depth would shift a pixel by a whole period or more.
   if (p.DDepth > -5 && p.DDepth < 5) return "DDepth must be at least 5 (the dialogs use 11 to 110)";

@@ -200,5 +200,5 @@ void TMainForm::SetHint(QWidget* widget, const char* hint) {
 }
 
 void TMainForm::ApplyHints() {
-  for (const auto& [widget, hint] : hints_) widget->setToolTip(props_.Hints ? hint : QString());
+  ShowToolTips(hints_, props_.Hints);
 }

@@ -24,6 +24,7 @@
 #include "maskwright/seqns.h"
 #include "platform/atomic_file.h"
 #include "platform/bmp.h"
+#include "platform/desktop_ids.h"
 #include "platform/errors.h"
 #include "platform/program_folders.h"
 #include "shared/ui/command_errors.h"
@@ -224,7 +225,8 @@ void TMainForm::ExportBMPSequence1Click() {
 }
 
 TAssociation TMainForm::Association() {
-  return {"image/x-3ds", "3dsfile.desktop", "Depthsmith", ConfigHome(), DataHome()};
+  return {std::string(ModelMimeType()), kModelAssociationEntry, "Depthsmith", ConfigHome(),
+          DataHome()};
 }
 
 void TMainForm::OpsButtonClick() {

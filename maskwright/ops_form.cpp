@@ -1,6 +1,5 @@
 #include "maskwright/ops_form.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -11,6 +10,7 @@
 
 #include "maskwright/color_shape.h"
 #include "shared/ui/key_rules.h"
+#include "shared/ui/window_parts.h"
 
 std::uint32_t ColorValueOf(const QColor& color) {
   return static_cast<std::uint32_t>(color.red()) |
@@ -80,10 +80,7 @@ QWidget* TOpsForm::BuildButtons() {
   cancel->setObjectName(QStringLiteral("CancelButton"));
   connect(apply, &QPushButton::clicked, this, &TOpsForm::ApplyClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* help = new QAction(this);
-  help->setShortcut(Qt::Key_F1);
-  addAction(help);
-  connect(help, &QAction::triggered, this, [this] {
+  OnHelpKey(this, [this] {
     if (context_.ShowHelp) context_.ShowHelp("Options_dialog.htm");
   });
   return buttons;

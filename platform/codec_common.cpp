@@ -14,7 +14,7 @@ namespace codec {
 void CheckPictureSize(const std::string& name, long long width, long long height, int bitCount) {
   if (width < 0 || height < 0) throw TFileError(name, "invalid picture size");
   if (width == 0 || height == 0) throw TFileError(name, "picture has no pixels");
-  if (width > kMaxSide || height > kMaxSide) throw TFileError(name, "picture too large");
+  if (width > kMaxPictureSide || height > kMaxPictureSide) throw TFileError(name, "picture too large");
   const auto stride = static_cast<std::size_t>((width * bitCount + 31) / 32 * 4);
   if (stride * static_cast<std::size_t>(height) > kMaxPixelBytes)
     throw TFileError(name, "picture too large");

@@ -12,7 +12,6 @@
 
 namespace codec {
 
-constexpr int kMaxSide = 30000;
 constexpr std::size_t kMaxPixelBytes = std::size_t{1} << 30;
 
 // Throws TFileError for zero, negative or absurd sizes, before anything is allocated.

@@ -13,6 +13,9 @@
 
 class TNearestPalette;
 
+// The longest side of a picture: the readers refuse longer ones and no render makes one.
+inline constexpr int kMaxPictureSide = 30000;
+
 class TDIB {
  public:
   TDIB();

@@ -81,21 +81,25 @@ bool ShareRows(int rows, int threads, TMakeRow&& makeRow, TAfterRow&& afterCalle
   std::atomic<bool> stop{false}, stopped{false};
   auto work = [&](bool caller) {
     auto row = makeRow(caller);
+    int heard = 0;  // the caller's last count
+    auto tell = [&](int done) {
+      heard = done;
+      if (!afterCallerRow(done)) stopped = stop = true;
+    };
     while (!stop.load(std::memory_order_relaxed)) {
       const int y = next.fetch_add(1, std::memory_order_relaxed);
       if (y >= rows) break;
       row(y);
       const int done = finished.fetch_add(1, std::memory_order_relaxed) + 1;
-      if (caller && !afterCallerRow(done)) stopped = stop = true;
+      if (caller) tell(done);
     }
-    for (int seen = finished.load(); caller && !stop.load() && seen < rows;) {
+    // The rows finished elsewhere, to the last one, even when the others took them all.
+    while (caller && !stop.load() && heard < rows) {
       const int done = finished.load();
-      if (done == seen) {
+      if (done == heard)
         std::this_thread::yield();
-        continue;
-      }
-      seen = done;
-      if (done < rows && !afterCallerRow(done)) stopped = stop = true;
+      else
+        tell(done);
     }
   };
   if (threads <= 1 || rows <= 1) {

@@ -4,7 +4,7 @@
 
 #include "maskwright/core/placement.h"
 #include "maskwright/core/rasterizer.h"
-#include "platform/background_job.h"
+#include "platform/frame_write_slot.h"
 
 int PrepareRotation(TMaskCore& core, int X, int Y, int Z, int frames) {
   core.CancelRequested = false;
@@ -25,46 +25,31 @@ void RenderFrame(TMaskCore& core, TMaskHost& host) {
 
 namespace {
 
-// A mask on its way to the file; `ok` is the writer's.
-struct TWriteSlot {
-  TDIB mask;
-  int index = 0;
-  bool pending = false;
-  bool ok = true;
-};
-
-// Waits for the frame being written; false when its write failed.
-bool Drain(TWriteSlot& slot, TBackgroundJob& writer, TExportOutcome& outcome) {
-  writer.Wait();
-  if (!slot.pending) return true;
-  slot.pending = false;
-  if (!slot.ok) {
-    outcome.Failed = true;
-    return false;
-  }
-  ++outcome.Written;
-  return true;
+// Waits for the mask being written; false when its write failed.
+bool Drain(TFrameWriteSlot& slot, TExportOutcome& outcome) {
+  if (slot.Drain(outcome.Written)) return true;
+  outcome.Failed = true;
+  return false;
 }
 
 }  // namespace
 
 TExportOutcome ExportFrames(TMaskCore& core, TMaskHost& host, const TExportRun& run) {
   TExportOutcome outcome;
-  TWriteSlot slot;
-  TBackgroundJob writer(run.Pipelined);
+  TFrameWriteSlot slot(run.Pipelined, [&run](const TDIB& mask, int index, std::string&) {
+    return run.Write(mask, index);
+  });
   for (int i = 0; i < run.Frames; ++i) {
     RenderFrame(core, host);
     if (run.Rendered) run.Rendered(core.Mask, i);
-    if (!Drain(slot, writer, outcome)) return outcome;
-    slot.mask = core.Mask;
-    slot.index = i;
-    slot.pending = true;
-    writer.Start([&run, &slot] { slot.ok = run.Write(slot.mask, slot.index); });
+    if (!Drain(slot, outcome)) return outcome;
+    slot.Frame() = core.Mask;
+    slot.Hand(i);
     if (core.CancelRequested) {
-      outcome.Cancelled = Drain(slot, writer, outcome);
+      outcome.Cancelled = Drain(slot, outcome);
       return outcome;
     }
   }
-  Drain(slot, writer, outcome);
+  Drain(slot, outcome);
   return outcome;
 }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -110,4 +111,9 @@ bool BoundsOnScreens(long long left, long long top, long long width, long long h
   return screens.isEmpty() || std::any_of(screens.begin(), screens.end(), [&](QScreen* screen) {
            return screen->availableGeometry().intersects(bounds);
          });
+}
+
+void OnHelpKey(QWidget* dialog, std::function<void()> help) {
+  auto* key = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+  QObject::connect(key, &QShortcut::activated, dialog, std::move(help));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Pieces both main windows build alike: the fixed tool bar of drawn glyph buttons, the status bar
 // with three panels and a progress bar laid over the middle one, and the recent-file entries of a
-// menu.
+// menu; and F1 in a dialog.
 #include <QObject>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 #include "platform/recent_files.h"
@@ -58,3 +59,13 @@ bool BoundsOnScreens(long long left, long long top, long long width, long long h
 // the menu is); `owner` holds them too, and choosing one calls `open` with its path.
 void RebuildRecentMenu(QWidget* owner, QMenu* menu, const TRecentFiles& list, const QString& prefix,
                        const std::function<void(const QString&)>& open);
+
+// Gives each widget of `hints` (pairs of a widget and its hint) its hint as tool tip, or none
+// while hints are off.
+template <class THints>
+void ShowToolTips(const THints& hints, bool show) {
+  for (const auto& [widget, hint] : hints) widget->setToolTip(show ? hint : QString());
+}
+
+// F1 anywhere in `dialog` calls `help` (the dialog's own help), whichever control has the focus.
+void OnHelpKey(QWidget* dialog, std::function<void()> help);

@@ -166,7 +166,9 @@ TEST_F(DotweaveCliAnimate, UsageErrorsExitWithTwo) {
   };
   for (const auto& args : cases) {
     const TResult r = Run(kCli, args);
-    EXPECT_EQ(r.status, 2) << args[3] << ": " << r.err;
+    std::string line;
+    for (const std::string& arg : args) line += arg + ' ';
+    EXPECT_EQ(r.status, 2) << line << ": " << r.err;
     EXPECT_FALSE(std::filesystem::exists(Path("out.avi")));
   }
 }

@@ -555,8 +555,16 @@ TEST_F(MainFormTest, OpenDialogsStartInTheirFoldersAndListEveryType) {
           auto* dialog = qobject_cast<QFileDialog*>(modal);
           folder = dialog->directory().absolutePath();
           firstFilter = dialog->selectedNameFilter();
-          QTest::qWait(200);  // the file list fills in the background
-          for (const auto* view : dialog->findChildren<QAbstractItemView*>("treeView"))
+          // The file list fills in the background.
+          const auto views = dialog->findChildren<QAbstractItemView*>("treeView");
+          QTest::qWaitFor(
+              [&] {
+                for (const auto* view : views)
+                  if (view->model()->rowCount(view->rootIndex()) > 0) return true;
+                return false;
+              },
+              5000);
+          for (const auto* view : views)
             for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
               shown << view->model()->index(r, 0, view->rootIndex()).data().toString();
           dialog->reject();
@@ -690,7 +698,7 @@ TEST_F(MainFormTest, FullScreenEnterAndLeaveRestoreTheWindow) {
   for (const Case& c : cases) {
     const std::string at = std::to_string(c.width) + "x" + std::to_string(c.height);
     form.setGeometry(60, 50, 700, 560);
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.geometry().size() == QSize(700, 560); }, 5000));
     const QRect before = form.geometry();
     Find<QAction>("UseDirectXmode")->setChecked(c.directX);
     form.Engine().OutputImage.SetSize(c.width, c.height, 24);
@@ -706,7 +714,7 @@ TEST_F(MainFormTest, FullScreenEnterAndLeaveRestoreTheWindow) {
     EXPECT_TRUE(Enabled("Render1"));
     QTest::keyClick(&form, Qt::Key_Escape);
     ASSERT_FALSE(form.IsFullScreen()) << at;
-    QTest::qWait(10);
+    QTest::qWaitFor([&] { return form.geometry() == before; }, 5000);
     EXPECT_EQ(form.geometry(), before) << at;
     EXPECT_FALSE(form.menuBar()->isHidden()) << at;
     EXPECT_FALSE(form.statusBar()->isHidden()) << at;
@@ -731,8 +739,9 @@ TEST_F(MainFormTest, DirectXFullScreenMagnifiesTheModeFrameSharply) {
   form.ShowPreview();
   QTest::keyClick(&form, Qt::Key_Return, Qt::AltModifier);
   ASSERT_TRUE(form.IsFullScreen());
-  QTest::qWait(20);
   auto* box = Find<TDXPaintBox>("DXPaintBox1");
+  QTest::qWaitFor(
+      [&] { return box->FrameRect() == MagnifiedFrame(QSize(640, 480), box->size()); }, 5000);
   const QRect frame = box->FrameRect();
   EXPECT_EQ(frame, MagnifiedFrame(QSize(640, 480), box->size()));
   EXPECT_TRUE(frame.width() == box->width() || frame.height() == box->height());
@@ -809,11 +818,21 @@ TEST_F(MainFormTest, CtrlPReachesPrintOnlyAndNothingWhenPrintIsDisabled) {
   EXPECT_TRUE(Find<QAction>("BitmapSequencer1")->text().endsWith("\tCtrl+P"));
 
   form.LockCommands(true);
+  // A dialog that opens despite the lock is noted and closed, so a broken lock fails the test
+  // instead of waiting in its dialog. The keys act at once: any dialog is open within keyClick.
   bool anyModal = false;
-  QTimer::singleShot(0, [&] { anyModal = QApplication::activeModalWidget() != nullptr; });
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      anyModal = true;
+      modal->close();
+    }
+  });
+  closer.start();
   QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier);
   QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
-  QTest::qWait(20);
+  closer.stop();
   EXPECT_FALSE(anyModal);
   form.LockCommands(false);
 }
@@ -836,7 +855,12 @@ TEST_F(MainFormTest, ViewChecksShowAndHideTheBarsAndHints) {
   // The progress bar covers panel 1 exactly, also after the window changed its size.
   for (const QSize size : {QSize(800, 600), QSize(1200, 700)}) {
     form.resize(size);
-    QTest::qWait(20);
+    QTest::qWaitFor(
+        [&] {
+          return Find<QProgressBar>("ProgressBar")->geometry() ==
+                 Find<QLabel>("StatusPanel1")->geometry();
+        },
+        5000);
     EXPECT_EQ(Find<QProgressBar>("ProgressBar")->geometry(),
               Find<QLabel>("StatusPanel1")->geometry());
     EXPECT_EQ(Find<QLabel>("StatusPanel1")->width(), 150);

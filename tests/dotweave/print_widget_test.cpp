@@ -103,25 +103,26 @@ TEST_F(PrintFormTest, StoredGeometrySurvivesTheOpening) {
 
 TEST_F(PrintFormTest, FitCentreAndTypedSizes) {
   TPrintForm& dialog = Open();
-  const int pw = 595, ph = 842;  // A4 in points
+  const int pw = 595;  // A4 in points: 595 x 842
   Find<QCheckBox>("PrintScaleBox")->setChecked(true);
+  // The 72 x 54 picture fitted to the page's width: 595 x 54 / 72 = 446.25 -> 446 high.
   EXPECT_EQ(dialog.Geometry().width, pw);
-  EXPECT_EQ(dialog.Geometry().height, pw * 54 / 72);
+  EXPECT_EQ(dialog.Geometry().height, 446);
   EXPECT_FALSE(Find<QLineEdit>("EditWidth")->isEnabled());
   EXPECT_FALSE(Find<QComboBox>("HeightUnitBox")->isEnabled());
   Find<QCheckBox>("PrintScaleBox")->setChecked(false);
   Find<QCheckBox>("BoxCenter")->setChecked(true);
-  const TPrintRect r = dialog.Geometry();
-  EXPECT_EQ(r.left, (pw - r.width) / 2);
-  EXPECT_EQ(r.top, (ph - r.height) / 2);
+  // The fitted size stays, centred: (595 - 595) / 2 = 0, (842 - 446) / 2 = 198.
+  EXPECT_EQ(dialog.Geometry(), (TPrintRect{0, 198, 595, 446}));
   EXPECT_FALSE(Find<QLineEdit>("EditTop")->isEnabled());
   // Typing a width in millimetres sets the height at once, and the centre follows.
   Find<QComboBox>("WidthUnitBox")->setCurrentIndex(1);
   Type("EditWidth", "100");
-  const int width = static_cast<int>(std::nearbyint(72 / 25.4 * 100));
-  EXPECT_EQ(dialog.Geometry().width, width);
-  EXPECT_EQ(dialog.Geometry().height, width * 54 / 72);
-  EXPECT_EQ(dialog.Geometry().left, (pw - width) / 2);
+  // 100 mm at 72 dots an inch: 7200 / 25.4 = 283.46 -> 283 wide, 283 x 54 / 72 = 212.25 -> 212
+  // high, (595 - 283) / 2 = 156 from the left.
+  EXPECT_EQ(dialog.Geometry().width, 283);
+  EXPECT_EQ(dialog.Geometry().height, 212);
+  EXPECT_EQ(dialog.Geometry().left, 156);
 }
 
 TEST_F(PrintFormTest, KeysAndUnits) {

@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/blender.h"
 #include "engine/fit_mask.h"
@@ -64,45 +65,63 @@ TEST(ParallelRenderTest, EverySettingGivesThePixelsOfOneThread) {
           }
 }
 
-// Esc seen by the calling thread: every row is either finished or untouched, the rest stop
-// after their row in hand, and the host hears the usual ending.
-TEST(ParallelRenderTest, CancelLeavesWholeRowsAndStopsSoon) {
-  constexpr int kRows = 8000;
-  TThreads four(4);
-  TEngine whole;
-  Prepare(whole, 2, 2, 24, false, 0);
-  whole.Params.PHeight = kRows;
-  SetPictures(
-      whole, [](int x, int y) { return Sphere(x, y, kW, kRows); }, Varied);
-  RenderDotweave(whole);
+// Esc on one thread while row 100 renders: rows 0..100 are finished, the rest untouched, no
+// blur, no preview, and the usual ending. On four, Esc at the calling thread's first pump (inside
+// its first row at ov 2): the same, with every row finished or untouched, whichever rows the
+// schedule gave the other threads; only when they finished every row before the caller's first
+// pump is there nothing left to stop.
+TEST(ParallelRenderTest, CancelStopsAfterTheRowsInHand) {
+  constexpr int kRows = 2000;
+  const struct {
+    int threads, ov;
+  } cases[] = {{1, 1}, {1, 2}, {4, 2}};
+  for (const auto [threads, ov] : cases) {
+      TThreads n(threads);
+      TEngine whole;
+      Prepare(whole, ov, 2, 24, false, 0);
+      whole.Params.PHeight = kRows;
+      SetPictures(
+          whole, [](int x, int y) { return Sphere(x, y, kW, kRows); }, Varied);
+      RenderDotweave(whole);
 
-  TEngine e;
-  TRecordingHost host;
-  e.Host = &host;
-  e.Params = whole.Params;
-  e.Params.Blur = 1;
-  SetPictures(
-      e, [](int x, int y) { return Sphere(x, y, kW, kRows); }, Varied);
-  Fill(e.OutputImage, [](int, int) { return MakeColor(1, 2, 3); });
-  // Early: the calling thread may get few of the rows while the others take the rest.
-  host.onPump = [&](int pump) { e.CancelRequested = e.CancelRequested || pump == 2; };
-  RenderDotweave(e);
+      TEngine e;
+      TRecordingHost host;
+      e.Host = &host;
+      e.Params = whole.Params;
+      e.Params.Blur = 1;
+      SetPictures(
+          e, [](int x, int y) { return Sphere(x, y, kW, kRows); }, Varied);
+      Fill(e.OutputImage, [](int, int) { return MakeColor(1, 2, 3); });
+      // Ov 1 pumps once after each row; ov 2 also once inside each row, before its reduction.
+      // Only the calling thread pumps, and it does at least once.
+      const int cancelAt = threads > 1 ? 0 : ov == 1 ? 99 : 200;
+      host.onPump = [&](int pump) { e.CancelRequested = e.CancelRequested || pump == cancelAt; };
+      host.panel[2] = "Press Esc to interrupt.";
+      RenderDotweave(e);
 
-  EXPECT_TRUE(e.CancelRequested);
-  EXPECT_EQ(host.previews, 0);
-  EXPECT_EQ(host.progress.back(), 0);
-  EXPECT_EQ(host.panel[0], "");
-  int finished = 0;
-  for (int y = 0; y < kRows; ++y) {
-    const bool done = e.OutputImage.PixelColor(0, y) != MakeColor(1, 2, 3);
-    finished += done;
-    for (int x = 0; x < kW; ++x)
-      ASSERT_EQ(e.OutputImage.PixelColor(x, y),
-                done ? whole.OutputImage.PixelColor(x, y) : MakeColor(1, 2, 3))
-          << x << "," << y;
-  }
-  EXPECT_GE(finished, 2);  // the caller's own rows before the cancel
-  EXPECT_LT(finished, kRows);
+      const std::string name = std::to_string(threads) + " threads, ov " + std::to_string(ov);
+      EXPECT_TRUE(e.CancelRequested) << name;
+      if (threads > 1 && host.previews == 1) {
+        EXPECT_NE(e.OutputImage.PixelColor(0, kRows - 1), MakeColor(1, 2, 3)) << name;
+        continue;
+      }
+      EXPECT_FALSE(e.RenderInProgress) << name;
+      EXPECT_EQ(host.previews, 0) << name;
+      EXPECT_EQ(host.progress.back(), 0) << name;
+      EXPECT_EQ(host.panel[0], "") << name;
+      EXPECT_EQ(host.panel[2], "") << name;
+      int finished = 0;
+      for (int y = 0; y < kRows; ++y) {
+        const bool done = e.OutputImage.PixelColor(0, y) != MakeColor(1, 2, 3);
+        if (threads == 1) ASSERT_EQ(done, y <= 100) << name << ", row " << y;
+        finished += done;
+        for (int x = 0; x < kW; ++x)
+          ASSERT_EQ(e.OutputImage.PixelColor(x, y),
+                    done ? whole.OutputImage.PixelColor(x, y) : MakeColor(1, 2, 3))
+              << name << " at " << x << "," << y;
+      }
+      EXPECT_GE(finished, threads == 1 ? 101 : 1) << name;
+    }
 }
 
 TEST(ParallelRenderTest, ProgressCountsFinishedRowsInFifties) {

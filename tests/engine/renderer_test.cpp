@@ -336,43 +336,6 @@ TEST(RendererTest, TalksToTheHostAsItRenders) {
     }
 }
 
-// Esc while row 100 renders: rows 0..100 finished, the rest untouched, no blur, no preview.
-TEST(RendererTest, CancelStopsAfterTheCurrentRow) {
-  for (int ov : {1, 2}) {
-    TEngine whole;
-    whole.Params = Settings(24, 160, 6, ov, 2);
-    SetPictures(
-        whole, [](int x, int y) { return Sphere(x, y, 24, 160); }, Varied);
-    RenderDotweave(whole);
-
-    TEngine e;
-    TRecordingHost host;
-    e.Host = &host;
-    e.Params = whole.Params;
-    e.Params.Blur = 1;
-    SetPictures(
-        e, [](int x, int y) { return Sphere(x, y, 24, 160); }, Varied);
-    Fill(e.OutputImage, [](int, int) { return MakeColor(1, 2, 3); });
-    // Ov 1 pumps once after each row; ov 2 also once inside each row, before its reduction.
-    const int cancelAt = ov == 1 ? 99 : 200;
-    host.onPump = [&](int pump) { e.CancelRequested = e.CancelRequested || pump == cancelAt; };
-    host.panel[2] = "Press Esc to interrupt.";
-    RenderDotweave(e);
-
-    EXPECT_TRUE(e.CancelRequested);
-    EXPECT_FALSE(e.RenderInProgress);
-    EXPECT_EQ(host.previews, 0);
-    EXPECT_EQ(host.progress.back(), 0);
-    EXPECT_EQ(host.panel[0], "");
-    EXPECT_EQ(host.panel[2], "");
-    for (int y = 0; y < 160; ++y)
-      for (int x = 0; x < 24; ++x)
-        ASSERT_EQ(e.OutputImage.PixelColor(x, y),
-                  y <= 100 ? whole.OutputImage.PixelColor(x, y) : MakeColor(1, 2, 3))
-            << "ov " << ov << " at " << x << "," << y;
-  }
-}
-
 TEST(RendererTest, EightBitRandomDotsMixOnTheDotPaletteDuringRender) {
   TEngine e;
   TRecordingHost host;

@@ -112,6 +112,8 @@ TEST(StereoSettings, CheckRenderableRefusesWhatTheRendererCannotDo) {
       {[](TStereoParams& p) { p.PHeight = 1; }, true},
       {[](TStereoParams& p) { p.PWidth = 30000, p.Oversampling = 2; }, true},
       {[](TStereoParams& p) { p.PWidth = 30000, p.Oversampling = 3; }, false},
+      {[](TStereoParams& p) { p.PWidth = 21845, p.Oversampling = 3; }, true},   // 65535 positions
+      {[](TStereoParams& p) { p.PWidth = 16384, p.Oversampling = 4; }, false},  // 65536
       {[](TStereoParams& p) { p.PWidth = 30001; }, false},
       {[](TStereoParams& p) { p.PHeight = 30000; }, true},
       {[](TStereoParams& p) { p.PHeight = 30001; }, false},

@@ -39,7 +39,7 @@ TEST_F(OptionsDialogTest, CancelRestoresTheStoredColoursAfterATrial) {
   form.OpenModel(Model("torus.3ds"));
   const TVector3 stored = ModelColour(form);
   TVector3 tried;
-  WhenModal("TOpsForm", [&](QWidget* dialog) {
+  ActOnModal("TOpsForm", [&](QWidget* dialog) {
     static_cast<TOpsForm*>(dialog)->ShapeColorChosen(true, QColor(255, 0, 0));
     tried = ModelColour(form);
     Child<QPushButton>(dialog, "CancelButton")->click();
@@ -52,7 +52,7 @@ TEST_F(OptionsDialogTest, CancelRestoresTheStoredColoursAfterATrial) {
 
 TEST_F(OptionsDialogTest, ApplyKeepsColoursSingleInstanceAndMakesTheAssociation) {
   TMainForm& form = OpenShown();
-  WhenModal("TOpsForm", [&](QWidget* dialog) {
+  ActOnModal("TOpsForm", [&](QWidget* dialog) {
     EXPECT_FALSE(Child<QCheckBox>(dialog, "Associate")->isChecked());
     Child<QCheckBox>(dialog, "Associate")->setChecked(true);
     Child<QCheckBox>(dialog, "SingleBox")->setChecked(true);
@@ -68,7 +68,7 @@ TEST_F(OptionsDialogTest, ApplyKeepsColoursSingleInstanceAndMakesTheAssociation)
   EXPECT_TRUE(fs::exists(Path("xdg-config/mimeapps.list")));
 
   // Unchecked again: the open command goes.
-  WhenModal("TOpsForm", [&](QWidget* dialog) {
+  ActOnModal("TOpsForm", [&](QWidget* dialog) {
     EXPECT_TRUE(Child<QCheckBox>(dialog, "Associate")->isChecked());
     Child<QCheckBox>(dialog, "Associate")->setChecked(false);
     Child<QPushButton>(dialog, "ApplyButton")->click();
@@ -97,7 +97,7 @@ TEST_F(OptionsDialogTest, DialogsKeepTheirSizeAsValuesChange) {
 
 // Opens the export dialog on a loaded model and runs `act` in it.
 void RunExport(TMainForm& form, std::function<void(TSeqForm*)> act) {
-  WhenModal("TSeqForm", [act](QWidget* dialog) {
+  ActOnModal("TSeqForm", [act](QWidget* dialog) {
     auto* seq = static_cast<TSeqForm*>(dialog);
     act(seq);
     Child<QPushButton>(dialog, "ExitButton")->click();
@@ -189,7 +189,7 @@ TEST_F(ExportDialogTest, UnwritableFolderEndsTheExportWithAMessage) {
   QString message;
   RunExport(form, [&](TSeqForm* seq) {
     Choose(seq, false, 3, Path("no/such/folder/turn.bmp"));
-    WhenModal("QMessageBox", [&message](QWidget* box) {
+    ActOnModal("QMessageBox", [&message](QWidget* box) {
       message = static_cast<QMessageBox*>(box)->text();
       static_cast<QMessageBox*>(box)->accept();
     });
@@ -208,8 +208,7 @@ TEST_F(ExportDialogTest, AviThatCannotBeMadeReportsTheFirstFrame) {
     Child<QPushButton>(seq, "NextButton")->click();
     status = StatusOf(seq);
   });
-  EXPECT_TRUE(status.startsWith(QStringLiteral("Error writing rendered frame: ")))
-      << status.toStdString();
+  EXPECT_EQ(status.toStdString(), "Error writing rendered frame: Error opening file");
 }
 
 TEST_F(ExportDialogTest, CompressionChoiceShowsInTheCodecLabelAndIsKept) {
@@ -217,7 +216,7 @@ TEST_F(ExportDialogTest, CompressionChoiceShowsInTheCodecLabelAndIsKept) {
   form.OpenModel(Model("torus.3ds"));
   QString label;
   RunExport(form, [&](TSeqForm* seq) {
-    WhenModal("TCompressionDialog", [](QWidget* dialog) {
+    ActOnModal("TCompressionDialog", [](QWidget* dialog) {
       auto* codecs = Child<QComboBox>(dialog, "CodecBox");
       for (int i = 0; i < codecs->count(); ++i)
         if (codecs->itemData(i).toUInt() == MakeFourCC('F', 'F', 'V', '1'))

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by Maskwright's window tests: a main window on a fresh program folder with the sample
-// models beside it, XDG folders of its own, and the handling of modal dialogs.
+// models beside it and XDG folders of its own; modal dialogs are answered with ActOnModal.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,25 +14,6 @@
 #include "../support/env_var.h"
 #include "../support/temp_dir.h"
 #include "maskwright/main_form.h"
-
-// Runs `act` on the next modal window of the class once it is up; gives up after ten seconds.
-inline void WhenModal(const char* className, std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  auto waited = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, act, className, waited] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->inherits(className)) {
-      if (++*waited < 1000) return;
-      ADD_FAILURE() << "no " << className << " came up";
-      modal = nullptr;
-    }
-    timer->stop();
-    timer->deleteLater();
-    if (modal) act(modal);
-  });
-  timer->start();
-}
 
 class MaskwrightWindowTest : public testsupport::TTempDirTest {
  protected:

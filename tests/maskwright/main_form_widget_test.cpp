@@ -137,7 +137,7 @@ TEST_F(MainFormTest, CommandLineNamesAPathWithBlanks) {
   form.OpenCommandLine(JoinArguments({Path("My"), "Models/a.3ds"}));
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Depthsmith 1.55 : a.3ds"));
   QString message;
-  WhenModal("QMessageBox", [&message](QWidget* box) {
+  ActOnModal("QMessageBox", [&message](QWidget* box) {
     message = static_cast<QMessageBox*>(box)->text();
     static_cast<QMessageBox*>(box)->accept();
   });
@@ -158,8 +158,8 @@ TEST_F(MainFormTest, CloseDuringALoadOrRenderStopsItFirst) {
     work(form);
     EXPECT_FALSE(form.Busy());
     EXPECT_TRUE(form.isVisible()) << "the close waits for the work to end";
-    QTest::qWait(50);
-    EXPECT_FALSE(form.isVisible()) << "the close came back once the work had stopped";
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isVisible(); }, 5000))
+        << "the close came back once the work had stopped";
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Depthsmith 1.55 : torus.3ds"));
     EXPECT_EQ(TIniFile(Cfg()).ReadString("Recent", "Item_0", ""), Path("torus.3ds"));
   }

@@ -20,7 +20,7 @@ const char kLObj[] =
 TEST_F(ModelFormatsTest, OpenDialogListsEveryModelFileThen3dsOnItsOwn) {
   TMainForm& form = OpenShown();
   QStringList filters;
-  WhenModal("QFileDialog", [&filters](QWidget* dialog) {
+  ActOnModal("QFileDialog", [&filters](QWidget* dialog) {
     filters = static_cast<QFileDialog*>(dialog)->nameFilters();
     static_cast<QFileDialog*>(dialog)->reject();
   });
@@ -62,7 +62,7 @@ TEST_F(ModelFormatsTest, EscDuringAnObjReadCancelsItAndTheWindowStaysUsable) {
   std::ofstream(Path("l.obj")) << kLObj;
   TMainForm& form = OpenShown();
   QString message;
-  WhenModal("QMessageBox", [&message](QWidget* box) {
+  ActOnModal("QMessageBox", [&message](QWidget* box) {
     message = static_cast<QMessageBox*>(box)->text();
     static_cast<QMessageBox*>(box)->accept();
   });

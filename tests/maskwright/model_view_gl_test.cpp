@@ -50,8 +50,7 @@ TEST_F(GLViewTest, TheViewIsOpenGLAndShowsTheLitModel) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   auto* view = form.findChild<QOpenGLWidget*>(QStringLiteral("DXDraw"));
   ASSERT_NE(view, nullptr) << "an OpenGL view on a display that has OpenGL";
-  QTest::qWait(50);
-  ASSERT_TRUE(form.ViewReady());
+  ASSERT_TRUE(QTest::qWaitFor([&form] { return form.ViewReady(); }, 5000));
   EXPECT_EQ(Count(view->grabFramebuffer()).model, 0) << "no model yet";
 
   form.OpenCommandLine(DW_SOURCE_DIR "/assets/samples/torus.3ds");

@@ -41,10 +41,12 @@ TEST_P(BackgroundJobTest, RunsOnItsOwnThreadOnlyWhenThreaded) {
   EXPECT_EQ(ran != std::this_thread::get_id(), GetParam());
 }
 
-// A job's error reaches the caller at the next Wait, once; later jobs still run.
+// The first job's error reaches the caller at the next Wait, once, though a second job failed
+// before that Wait; later jobs still run.
 TEST_P(BackgroundJobTest, ErrorIsThrownByWaitOnce) {
   TBackgroundJob job(GetParam());
   job.Start([] { throw std::runtime_error("disk full"); });
+  job.Start([] { throw std::runtime_error("later"); });
   try {
     job.Wait();
     ADD_FAILURE() << "no error";

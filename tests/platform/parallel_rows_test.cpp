@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,56 +24,74 @@ struct TThreads {
 
 constexpr std::size_t kBigRow = kParallelMinWork;  // one row is enough to go parallel
 
+// Waits, bounded, until `flag` is set; a broken ShareRows fails the test instead of hanging it.
+void AwaitFlag(const std::atomic<bool>& flag) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!flag && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  EXPECT_TRUE(flag.load()) << "the calling thread never got to its row";
+}
+
 TEST(ShareRowsTest, EveryRowOnceAndOnlyTheCallingThreadHearsOfRowsToTheEnd) {
   TThreads four(4);
   const auto me = std::this_thread::get_id();
-  for (int rows : {1, 2, 7, 1000}) {
-    std::vector<std::atomic<int>> seen(rows);
-    std::atomic<int> callerRows{0}, heard{0}, lastFinished{0};
-    std::atomic<bool> elsewhere{false};
+  // `callerFirst`: on two threads, the other one holds its row until the caller has finished
+  // one, so the last row finishes there (unless the caller takes them all before it starts).
+  const struct {
+    int rows;
+    bool callerFirst;
+  } cases[] = {{1, false}, {2, false}, {7, false}, {1000, false}, {2, true}, {3, true}};
+  for (const auto& c : cases) {
+    std::vector<std::atomic<int>> seen(c.rows);
+    std::vector<int> heard;  // only the calling thread writes it
+    std::atomic<bool> elsewhere{false}, callerDone{false};
     const bool whole = ShareRows(
-        rows, RowThreads(kBigRow),
+        c.rows, c.callerFirst ? 2 : RowThreads(kBigRow),
         [&](bool caller) {
           EXPECT_EQ(caller, std::this_thread::get_id() == me);
           return [&, caller](int y) {
+            if (!caller && c.callerFirst) AwaitFlag(callerDone);
             seen[y]++;
-            if (caller) callerRows++;
           };
         },
         [&](int finished) {
           if (std::this_thread::get_id() != me) elsewhere = true;
-          EXPECT_GE(finished, lastFinished.load()) << "finished rows only grow";
-          lastFinished = finished;
-          heard++;
+          heard.push_back(finished);
+          callerDone = true;
           return true;
         });
-    EXPECT_TRUE(whole);
-    for (int y = 0; y < rows; ++y) ASSERT_EQ(seen[y].load(), 1) << rows << " rows, row " << y;
-    EXPECT_FALSE(elsewhere.load());
-    EXPECT_GE(heard.load(), callerRows.load());
-    EXPECT_LE(lastFinished.load(), rows);
+    const std::string name = std::to_string(c.rows) + " rows" + (c.callerFirst ? ", caller first" : "");
+    EXPECT_TRUE(whole) << name;
+    for (int y = 0; y < c.rows; ++y) ASSERT_EQ(seen[y].load(), 1) << name << ", row " << y;
+    EXPECT_FALSE(elsewhere.load()) << name;
+    ASSERT_FALSE(heard.empty()) << name;
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end())) << name << ": finished rows only grow";
+    EXPECT_GE(heard.front(), 1) << name;
+    EXPECT_EQ(heard.back(), c.rows) << name << ": the caller hears of the last row";
   }
 }
 
-// A stop asked after the caller's first row ends every thread after the row in hand, long before
-// the rows run out (a million rows of about a microsecond each).
+// A stop asked after the caller's first row ends every thread after the row in hand: the other
+// threads hold their first row until the stop is asked, so at most one row each is finished.
 TEST(ShareRowsTest, StopEndsEveryThreadAfterItsRow) {
   for (int threads : {1, 4}) {
     TThreads n(threads);
     std::atomic<int> done{0};
+    std::atomic<bool> asked{false};
     const bool whole = ShareRows(
         1000000, RowThreads(kBigRow),
-        [&](bool) {
-          return [&](int) {
-            volatile int spin = 0;
-            for (int i = 0; i < 300; ++i) spin = spin + i;
+        [&](bool caller) {
+          return [&, caller](int) {
+            if (!caller) AwaitFlag(asked);
             done++;
           };
         },
-        [&](int) { return false; });
+        [&](int) {
+          asked = true;
+          return false;
+        });
     EXPECT_FALSE(whole);
-    EXPECT_LT(done.load(), 500000) << threads << " threads";
-    if (threads == 1) EXPECT_EQ(done.load(), 1);
+    EXPECT_GE(done.load(), 1) << threads << " threads";
+    EXPECT_LE(done.load(), threads) << threads << " threads";
   }
 }
 

@@ -40,14 +40,14 @@ class ProcessInstancesTest : public testsupport::TTempDirTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     return fs::exists(marker);
   }
-  // The signal that ended the child within three seconds, or 0 while it still runs.
+  // Ends the child and tells by which signal it ended. A fatal signal decides the ending when it
+  // is sent, so a child that another copy ended before writing its marker ends by that signal,
+  // and one still running by the SIGKILL sent here; no wait for a signal that may never come.
   static int EndingSignal(pid_t pid) {
-    for (int i = 0; i < 60; ++i) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
+    kill(pid, SIGKILL);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
   }
   void TearDown() override {
     for (pid_t pid : started_) {
@@ -68,9 +68,9 @@ TEST_F(ProcessInstancesTest, TheCopyStartedLastEndsTheOthersOfTheSameName) {
     int firstEndedBy;
   } cases[] = {
       {"same name", unique, true, SIGTERM},
-      {"single instance off", unique, false, 0},
+      {"single instance off", unique, false, SIGKILL},
       {"name compared without case", "sub/PROBE_" + std::to_string(getpid()), true, SIGTERM},
-      {"another program", "Other_" + std::to_string(getpid()), true, 0},
+      {"another program", "Other_" + std::to_string(getpid()), true, SIGKILL},
   };
   fs::create_directories(Path("sub"));
   for (const Case& c : cases) {
@@ -80,9 +80,7 @@ TEST_F(ProcessInstancesTest, TheCopyStartedLastEndsTheOthersOfTheSameName) {
     ASSERT_TRUE(WaitFor(Path("second"))) << c.what;
     EXPECT_EQ(EndingSignal(first), c.firstEndedBy) << c.what;
     EXPECT_EQ(kill(second, 0), 0) << c.what << ": the last copy survives";
-    kill(first, SIGKILL);
     kill(second, SIGKILL);
-    waitpid(first, nullptr, 0);
     waitpid(second, nullptr, 0);
     fs::remove(Path("first"));
     fs::remove(Path("second"));
