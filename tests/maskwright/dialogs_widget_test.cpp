@@ -81,12 +81,12 @@ TEST_F(OptionsDialogTest, ApplyKeepsColoursSingleInstanceAndMakesTheAssociation)
 TEST_F(OptionsDialogTest, DialogsKeepTheirSizeAsValuesChange) {
   TMainForm& form = OpenShown();
   form.OpenModel(Model("torus.3ds"));
-  WhenModal("TOpsForm", [&](QWidget* dialog) {
+  ActOnModal("TOpsForm", [&](QWidget* dialog) {
     ExpectSizeKept(static_cast<QDialog*>(dialog));
     Child<QPushButton>(dialog, "CancelButton")->click();
   });
   form.OpsButtonClick();
-  WhenModal("TSeqForm", [&](QWidget* dialog) {
+  ActOnModal("TSeqForm", [&](QWidget* dialog) {
     ExpectSizeKept(static_cast<QDialog*>(dialog), [dialog] {
       Child<QLabel>(dialog, "StatusLabel")->setText("Rendering of BMP sequence canceled.");
     });
