@@ -18,6 +18,7 @@
 
 #include "dotweave/core/window_rules.h"
 #include "dotweave/jpeg_resource.h"
+#include "dotweave/live_preview.h"
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
 #include "shared/ui/app_icon.h"
@@ -58,6 +59,11 @@ void TMainForm::FormCreate() {
   preview_->setObjectName(QStringLiteral("DXPaintBox1"));
   SetPreviewBackground(palette().color(QPalette::Button));
   setCentralWidget(preview_);
+  livePreview_ = std::make_unique<TLivePreview>();
+  livePreview_->Show = [this](TDIB& buffer) {
+    std::swap(preview_->DIB(), buffer);
+    preview_->DIBChanged();
+  };
   createStatusBar();
   LoadSettings();
   language_->Build(options_.language);

@@ -24,6 +24,7 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class TDXPaintBox;
+class TLivePreview;
 
 class TMainForm : public QMainWindow, public TRenderHost {
   Q_OBJECT
@@ -99,6 +100,13 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void Randomdotcolors1Click();
   void Blending1Click();
 
+  // The live preview: the preview area shows the stereogram of `params` as soon as a worker has
+  // rendered it; the window's engine and its picture stay as they are. End it with
+  // EndLivePreview: `keep` false shows the window's picture again.
+  void RequestLivePreview(const TStereoParams& params);
+  void EndLivePreview(bool keep);
+  TLivePreview& LivePreview() { return *livePreview_; }
+
   // The creation wizard opens by itself at the first activation when "ShowWizard" is on; tests of
   // other things switch that off before they show the window.
   bool WizardOnFirstActivation = true;
@@ -151,6 +159,7 @@ class TMainForm : public QMainWindow, public TRenderHost {
   std::unique_ptr<QPrinter> printer_;
 
   TDXPaintBox* preview_ = nullptr;
+  std::unique_ptr<TLivePreview> livePreview_;
   QToolBar* toolBar_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   QLabel* statusPanels_[3] = {};

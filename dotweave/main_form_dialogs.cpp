@@ -1,13 +1,16 @@
 // The main window's commands that open the dialogs of the stereogram's settings.
 #include <QLabel>
+#include <QScreen>
 
 #include "dotweave/blend_form.h"
 #include "dotweave/core/color_list_rules.h"
 #include "dotweave/dialog_host.h"
+#include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
 #include "dotweave/ops_form.h"
 #include "dotweave/random_colors_form.h"
 #include "dotweave/wizard_form.h"
+#include "shared/ui/preview_box.h"
 
 TDialogHost TMainForm::DialogHost() {
   TDialogHost host;
@@ -19,6 +22,7 @@ TDialogHost TMainForm::DialogHost() {
   host.ChooseTexture = [this] { return ChooseTextureFile(); };
   host.ShowWizard = options_.ShowWizard;
   host.SetShowWizard = [this](bool on) { options_.ShowWizard = on; };
+  host.Preview = [this](const TStereoParams& params) { RequestLivePreview(params); };
   return host;
 }
 
@@ -31,9 +35,29 @@ static bool RunColorListDialog(TForm& dialog, TStereoParams& params) {
   return true;
 }
 
+void TMainForm::RequestLivePreview(const TStereoParams& params) {
+  TLivePreview::TRequest request{params, engine_.Random};
+  request.Area = {preview_->width(), preview_->height()};
+  if (screen()) request.Screen = {screen()->size().width(), screen()->size().height()};
+  livePreview_->Request(std::move(request));
+}
+
+void TMainForm::EndLivePreview(bool keep) {
+  livePreview_->Cancel();
+  if (keep) return;
+  if (engine_.OutputImage.Empty()) {
+    preview_->DIB() = TDIB();
+    preview_->DIBChanged();
+    return;
+  }
+  ShowPreview();
+}
+
 void TMainForm::Options1Click() {
   TOpsForm dialog(engine_.Params, DialogHost(), this);
-  if (RunColorListDialog(dialog, engine_.Params)) RunReloadPix(true);
+  const bool accepted = RunColorListDialog(dialog, engine_.Params);
+  EndLivePreview(accepted);
+  if (accepted) RunReloadPix(true);
   UpdateCommands();
 }
 

@@ -41,6 +41,7 @@ class TOpsForm : public QDialog {
   void Run(void (*rule)(TFormValues&));
   void RandClick();
   void ShowState();
+  void PreviewChange();
 
   TStereoParams& params_;
   TDialogHost host_;
