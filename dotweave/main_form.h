@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dotweave/core/dotweave_settings.h"
+#include "dotweave/core/stereo_form_rules.h"
 #include "engine/engine.h"
 #include "platform/ini_file.h"
 #include "platform/recent_files.h"
@@ -106,6 +107,10 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void RequestLivePreview(const TStereoParams& params);
   void EndLivePreview(bool keep);
   TLivePreview& LivePreview() { return *livePreview_; }
+  // "+"/"-" and Ctrl+wheel (depth), "]"/"[" (period): the setting changes as the options dialog
+  // would write it, the live preview shows it at once and the real render follows when the keys
+  // rest.
+  void StepSettingClick(TStepSetting which, int steps);
 
   // The creation wizard opens by itself at the first activation when "ShowWizard" is on; tests of
   // other things switch that off before they show the window.
@@ -116,6 +121,7 @@ class TMainForm : public QMainWindow, public TRenderHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -160,6 +166,8 @@ class TMainForm : public QMainWindow, public TRenderHost {
 
   TDXPaintBox* preview_ = nullptr;
   std::unique_ptr<TLivePreview> livePreview_;
+  class QTimer* stepRender_ = nullptr;
+  void createStepKeys();
   QToolBar* toolBar_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   QLabel* statusPanels_[3] = {};

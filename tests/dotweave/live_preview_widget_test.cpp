@@ -7,12 +7,15 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <vector>
 
 #include "../support/temp_dir.h"
 #include "dialog_test_support.h"
+#include "dotweave/core/stereo_form_rules.h"
 #include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
 #include "engine/pipeline.h"
@@ -185,6 +188,61 @@ TEST_F(LivePreviewTest, OptionsDialogApplyRendersTheChange) {
   FillPreviewBuffer(form.Engine().OutputImage, form.Engine().PatternImage, 24,
                     {Shown().Width(), Shown().Height()}, expected);
   EXPECT_TRUE(Shown() == expected);
+}
+
+// The main window's keys and Ctrl+wheel change a setting as the options dialog writes it; the
+// preview follows at once and the window's own render follows when the keys rest.
+TEST_F(LivePreviewTest, KeysAndWheelChangeDepthAndPeriodLive) {
+  struct Case {
+    const char* what;
+    std::function<void(TMainForm&)> press;
+    int dDepth, base;
+    bool autoBase;
+  } cases[] = {
+      {"+", [](TMainForm& f) { QTest::keyClick(&f, Qt::Key_Plus); }, 29, 88, true},
+      {"-", [](TMainForm& f) { QTest::keyClick(&f, Qt::Key_Minus); }, 31, 88, true},
+      {"]", [](TMainForm& f) { QTest::keyClick(&f, Qt::Key_BracketRight); }, 30, 90, false},
+      {"[", [](TMainForm& f) { QTest::keyClick(&f, Qt::Key_BracketLeft); }, 30, 86, false},
+      {"Ctrl+wheel up",
+       [](TMainForm& f) {
+         QWidget* box = f.findChild<QWidget*>("DXPaintBox1");
+         const QPointF at(box->width() / 2.0, box->height() / 2.0);
+         QWheelEvent wheel(at, box->mapToGlobal(at), {}, {0, 120}, Qt::NoButton,
+                           Qt::ControlModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(box, &wheel);
+       },
+       29, 88, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMainForm& form = OpenRendered();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const TDIB shown = Shown();
+    const TDIB output = form.Engine().OutputImage;
+    c.press(form);
+    EXPECT_EQ(form.Engine().Params.DDepth, c.dDepth);
+    EXPECT_EQ(form.Engine().Params.Base, c.base);
+    EXPECT_EQ(form.Engine().Params.AutoBase, c.autoBase);
+    QTRY_VERIFY_WITH_TIMEOUT(!(Shown() == shown), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(form.Engine().OutputImage == output), 20000);
+    form_.reset();
+  }
+}
+
+// At a limit nothing changes and nothing renders.
+TEST(StepSettingTest, StopsAtTheDialogsLimits) {
+  TStereoParams p;
+  p.DDepth = 11;  // shown 100
+  EXPECT_FALSE(StepSetting(p, TStepSetting::Depth, 1));
+  EXPECT_EQ(p.DDepth, 11);
+  EXPECT_TRUE(StepSetting(p, TStepSetting::Depth, -1));
+  EXPECT_EQ(p.DDepth, 12);
+  p.Base = kMinPeriod;
+  p.AutoBase = false;
+  EXPECT_FALSE(StepSetting(p, TStepSetting::Period, -1));
+  p.Base = PeriodLimit(p.PWidth);
+  EXPECT_FALSE(StepSetting(p, TStepSetting::Period, 1));
 }
 
 }  // namespace
