@@ -24,6 +24,9 @@ struct TDialogHost {
   // The live preview: the main window shows the stereogram of these settings while the dialog is
   // open (empty in dialogs opened without a main window).
   std::function<void(const TStereoParams&)> Preview;
+  // The same for the dot-colours dialog: its colours and "UseGradient" over the settings of the
+  // window or of the dialog that opened it.
+  std::function<void(const std::vector<TColor>&, bool useGradient)> PreviewColors;
 
   // The translated text, with the "\r\n" line breaks of the stored texts as plain "\n".
   QString Text(const char* english) const;

@@ -23,6 +23,12 @@ TDialogHost TMainForm::DialogHost() {
   host.ShowWizard = options_.ShowWizard;
   host.SetShowWizard = [this](bool on) { options_.ShowWizard = on; };
   host.Preview = [this](const TStereoParams& params) { RequestLivePreview(params); };
+  host.PreviewColors = [this](const std::vector<TColor>& colors, bool useGradient) {
+    TStereoParams p = engine_.Params;
+    p.Colors = colors;
+    p.UseGradient = useGradient;
+    RequestLivePreview(p);
+  };
   return host;
 }
 
@@ -63,13 +69,17 @@ void TMainForm::Options1Click() {
 
 void TMainForm::Stereogramwizard1Click() {
   TWizardForm dialog(engine_.Params, DialogHost(), this);
-  if (RunColorListDialog(dialog, engine_.Params)) RunReloadPix(true);
+  const bool accepted = RunColorListDialog(dialog, engine_.Params);
+  EndLivePreview(accepted);  // its dot-colours dialog may have shown a preview
+  if (accepted) RunReloadPix(true);
   UpdateCommands();
 }
 
 void TMainForm::Randomdotcolors1Click() {
   TStereoParams& p = engine_.Params;
-  if (EditDotColors(DialogHost(), this, p.Colors, p.UseGradient)) RunReloadPix(true);
+  const bool accepted = EditDotColors(DialogHost(), this, p.Colors, p.UseGradient);
+  EndLivePreview(accepted);
+  if (accepted) RunReloadPix(true);
   UpdateCommands();
 }
 

@@ -218,19 +218,31 @@ void TOpsForm::CloseButtonClick() {
 }
 
 void TOpsForm::RndDlgBtnClick() {
-  if (EditDotColors(host_, this, colors_, values_.UseGradient)) PreviewChange();
+  TDialogHost host = host_;
+  if (host_.Preview)
+    host.PreviewColors = [this](const std::vector<TColor>& colors, bool useGradient) {
+      TStereoParams p = ShownParams();
+      p.Colors = colors;
+      p.UseGradient = useGradient;
+      host_.Preview(p);
+    };
+  EditDotColors(host, this, colors_, values_.UseGradient);
+  PreviewChange();  // the colours kept, or this dialog's picture again after Cancel
 }
 
-// The stereogram of what the controls show, as Apply would write it; the settings stay as they are.
-void TOpsForm::PreviewChange() {
-  if (!host_.Preview) return;
+// What the controls show, as Apply would write it; the settings stay as they are.
+TStereoParams TOpsForm::ShownParams() const {
   TFormValues v = values_;
   c_.Read(v);
   v.Randm = Rand->isChecked();
   TStereoParams p = params_;
   WriteValues(v, TFormKind::Options, p);
   p.Colors = colors_;
-  host_.Preview(p);
+  return p;
+}
+
+void TOpsForm::PreviewChange() {
+  if (host_.Preview) host_.Preview(ShownParams());
 }
 
 void TOpsForm::HelpBtnClick() {

@@ -42,6 +42,7 @@ class TOpsForm : public QDialog {
   void RandClick();
   void ShowState();
   void PreviewChange();
+  TStereoParams ShownParams() const;
 
   TStereoParams& params_;
   TDialogHost host_;

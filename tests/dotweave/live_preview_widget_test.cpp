@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -132,44 +133,65 @@ TEST_F(LivePreviewTest, MissingMaskShowsNothing) {
   EXPECT_EQ(shown, 2);
 }
 
-// The depth spin moves the picture behind the dialog; Cancel brings back the one from before, and
-// the settings and the window's stereogram are untouched. Prints how long the window was busy.
-TEST_F(LivePreviewTest, OptionsDialogFollowsTheDepthAndCancelRestores) {
-  TMainForm& form = OpenRendered();
-  const TDIB before = Shown();
-  const TDIB output = form.Engine().OutputImage;
-  const TStereoParams params = form.Engine().Params;
-  ASSERT_FALSE(before.Empty());
-  std::vector<double> showMs;
-  auto show = form.LivePreview().Show;
-  form.LivePreview().Show = [&](TDIB& buffer) {
-    QElapsedTimer t;
-    t.start();
-    show(buffer);
-    showMs.push_back(t.nsecsElapsed() / 1e6);
+// A change in a dialog moves the picture behind it; Cancel brings back the one from before, and the
+// settings and the window's stereogram are untouched. Prints how long the window was busy.
+TEST_F(LivePreviewTest, DialogsMoveThePictureAndCancelRestores) {
+  struct Case {
+    const char* action;
+    const char* dialog;
+    std::function<void(QWidget*)> change;
+    const char* cancel;
+  } cases[] = {
+      {"Options1", "OpsForm",
+       [](QWidget* d) {
+         auto* depth = Child<QSpinBox>(d, "DDepth");
+         depth->setValue(depth->value() == 100 ? 99 : 100);
+       },
+       "CancelButton"},
+      {"Randomdotcolors1", "RandomColorsForm",
+       [](QWidget* d) { Child<QCheckBox>(d, "SelectedOnlyBox")->click(); }, "CancelBtn"},
   };
-  bool changed = false;
-  double changeMs = 0;
-  ActOnModal("OpsForm", [&](QWidget* dialog) {
-    auto* depth = Child<QSpinBox>(dialog, "DDepth");
-    QElapsedTimer t;
-    t.start();
-    depth->setValue(depth->value() == 100 ? 99 : 100);
-    changeMs = t.nsecsElapsed() / 1e6;
-    QTRY_VERIFY_WITH_TIMEOUT(!(Shown() == before), 20000);
-    changed = true;
-    Child<QPushButton>(dialog, "CancelButton")->click();
-  });
-  Child<QAction>(&form, "Options1")->trigger();
-  ASSERT_TRUE(changed);
-  std::printf("[ trace    ] control change blocked the window %.3f ms; showing the preview %.3f ms\n",
-              changeMs, showMs.empty() ? 0.0 : showMs.back());
-  EXPECT_TRUE(Shown() == before);
-  EXPECT_TRUE(form.Engine().OutputImage == output);
-  EXPECT_EQ(form.Engine().Params, params);
-  // A preview still on its way after Cancel never lands.
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(Shown() == before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    TMainForm& form = OpenRendered();
+    form.Engine().Params.Colors = {0xFF0000, 0x00FF00, 0x0000FF};
+    form.SpRunClick();
+    const TDIB before = Shown();
+    const TDIB output = form.Engine().OutputImage;
+    const TStereoParams params = form.Engine().Params;
+    ASSERT_FALSE(before.Empty());
+    std::vector<double> showMs;
+    auto show = form.LivePreview().Show;
+    form.LivePreview().Show = [&](TDIB& buffer) {
+      QElapsedTimer t;
+      t.start();
+      show(buffer);
+      showMs.push_back(t.nsecsElapsed() / 1e6);
+    };
+    bool changed = false;
+    double changeMs = 0;
+    ActOnModal(c.dialog, [&](QWidget* dialog) {
+      QElapsedTimer t;
+      t.start();
+      c.change(dialog);
+      changeMs = t.nsecsElapsed() / 1e6;
+      QTRY_VERIFY_WITH_TIMEOUT(!(Shown() == before), 20000);
+      changed = true;
+      Child<QPushButton>(dialog, c.cancel)->click();
+    });
+    Child<QAction>(&form, c.action)->trigger();
+    ASSERT_TRUE(changed);
+    std::printf("[ trace    ] %s: a control change blocked the window %.3f ms; showing the "
+                "preview %.3f ms\n",
+                c.action, changeMs, showMs.empty() ? 0.0 : showMs.back());
+    EXPECT_TRUE(Shown() == before);
+    EXPECT_TRUE(form.Engine().OutputImage == output);
+    EXPECT_EQ(form.Engine().Params, params);
+    // A preview still on its way after Cancel never lands.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Shown() == before);
+    form_.reset();
+  }
 }
 
 // OK keeps the change: the real render follows and the preview shows its picture.
