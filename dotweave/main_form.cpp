@@ -397,7 +397,9 @@ void TMainForm::createStepKeys() {
 
 void TMainForm::StepSettingClick(TStepSetting which, int steps) {
   // Only a stereogram on show follows; a render in hand owns the settings until it ends.
-  if (engine_.RenderInProgress || fullScreen_ || engine_.OutputImage.Empty()) return;
+  if (engine_.RenderInProgress || AnimationDialogOpen() || fullScreen_ ||
+      engine_.OutputImage.Empty())
+    return;
   if (!StepSetting(engine_.Params, which, steps)) return;
   RequestLivePreview(engine_.Params);
   stepRender_->start();

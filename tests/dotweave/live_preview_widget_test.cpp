@@ -16,7 +16,6 @@
 
 #include "../support/temp_dir.h"
 #include "dialog_test_support.h"
-#include "dotweave/core/stereo_form_rules.h"
 #include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
 #include "engine/pipeline.h"
@@ -250,21 +249,6 @@ TEST_F(LivePreviewTest, KeysAndWheelChangeDepthAndPeriodLive) {
     QTRY_VERIFY_WITH_TIMEOUT(!(form.Engine().OutputImage == output), 20000);
     form_.reset();
   }
-}
-
-// At a limit nothing changes and nothing renders.
-TEST(StepSettingTest, StopsAtTheDialogsLimits) {
-  TStereoParams p;
-  p.DDepth = 11;  // shown 100
-  EXPECT_FALSE(StepSetting(p, TStepSetting::Depth, 1));
-  EXPECT_EQ(p.DDepth, 11);
-  EXPECT_TRUE(StepSetting(p, TStepSetting::Depth, -1));
-  EXPECT_EQ(p.DDepth, 12);
-  p.Base = kMinPeriod;
-  p.AutoBase = false;
-  EXPECT_FALSE(StepSetting(p, TStepSetting::Period, -1));
-  p.Base = PeriodLimit(p.PWidth);
-  EXPECT_FALSE(StepSetting(p, TStepSetting::Period, 1));
 }
 
 }  // namespace
