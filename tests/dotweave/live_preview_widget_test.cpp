@@ -147,6 +147,12 @@ TEST_F(LivePreviewTest, DialogsMoveThePictureAndCancelRestores) {
          depth->setValue(depth->value() == 100 ? 99 : 100);
        },
        "CancelButton"},
+      {"Stereogramwizard1", "WizardForm",
+       [](QWidget* d) {
+         auto* depth = Child<QSpinBox>(d, "DDepth");
+         depth->setValue(depth->value() == 100 ? 99 : 100);
+       },
+       "CancelButton"},
       {"Randomdotcolors1", "RandomColorsForm",
        [](QWidget* d) { Child<QCheckBox>(d, "SelectedOnlyBox")->click(); }, "CancelBtn"},
   };
