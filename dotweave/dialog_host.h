@@ -28,6 +28,10 @@ struct TDialogHost {
   // window or of the dialog that opened it.
   std::function<void(const std::vector<TColor>&, bool useGradient)> PreviewColors;
 
+  // This host for a dot-colours dialog opened from a settings dialog: its colours preview over
+  // the settings that `shown` gives (what the settings dialog shows).
+  TDialogHost ColorPreviewOver(std::function<TStereoParams()> shown) const;
+
   // The translated text, with the "\r\n" line breaks of the stored texts as plain "\n".
   QString Text(const char* english) const;
 };

@@ -218,15 +218,8 @@ void TOpsForm::CloseButtonClick() {
 }
 
 void TOpsForm::RndDlgBtnClick() {
-  TDialogHost host = host_;
-  if (host_.Preview)
-    host.PreviewColors = [this](const std::vector<TColor>& colors, bool useGradient) {
-      TStereoParams p = ShownParams();
-      p.Colors = colors;
-      p.UseGradient = useGradient;
-      host_.Preview(p);
-    };
-  EditDotColors(host, this, colors_, values_.UseGradient);
+  EditDotColors(host_.ColorPreviewOver([this] { return ShownParams(); }), this, colors_,
+                values_.UseGradient);
   PreviewChange();  // the colours kept, or this dialog's picture again after Cancel
 }
 
