@@ -2,7 +2,11 @@
 // preview buffer and turn that into a paintable image.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
+#include "dotweave/live_preview.h"
 #include "engine/fit_mask.h"
+#include "engine/pipeline.h"
 #include "platform/color.h"
 #include "shared/ui/preview_box.h"
 
@@ -42,5 +46,52 @@ BENCHMARK(BM_PreviewOfOutput)
     ->Args({1024, 768, 8})
     ->Args({4000, 3000, 24})
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// What the live preview's worker does for one change of a control: fit the mask read before,
+// render the stereogram (random dots of 16 colours) and scale it into a 1280x720 preview buffer.
+// args: width, height, oversampling.
+void BM_LivePreviewRender(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  TDIB mask;
+  mask.SetColorTable(GreyRamp());
+  mask.SetSize(w, h, 8);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double dx = (x - w / 2.0) / (h * 0.4), dy = (y - h / 2.0) / (h * 0.4);
+      const double r2 = dx * dx + dy * dy;
+      mask.ScanLine(y)[x] = r2 < 1 ? static_cast<std::uint8_t>(255 * std::sqrt(1 - r2)) : 0;
+    }
+  TStereoParams p;
+  p.PWidth = w;
+  p.PHeight = h;
+  p.Oversampling = static_cast<int>(state.range(2));
+  p.Randm = true;
+  p.Base = AutoBaseFor(w);
+  p.Colors.clear();
+  for (int i = 0; i < 16; ++i) p.Colors.push_back(static_cast<TColor>(i * 0x0F0F0F));
+  TRandom random;
+  int depth = 0;
+  for (auto _ : state) {
+    TEngine engine;
+    engine.Params = p;
+    engine.Params.DDepth = 20 + depth++ % 60;  // a new setting each time, as a spin gives
+    engine.Random = random;
+    engine.MaskImage = mask;
+    RenderLoaded(engine);
+    TDIB buffer;
+    FillPreviewBuffer(engine.OutputImage, engine.PatternImage, 24, {1280, 720}, buffer);
+    benchmark::DoNotOptimize(buffer.Bits());
+  }
+}
+BENCHMARK(BM_LivePreviewRender)
+    ->Args({1280, 720, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(false);
 
 }  // namespace

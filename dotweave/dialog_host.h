@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "engine/stereo_params.h"
+
 struct TDialogHost {
   // Every caption, hint and item passes through here; without a language the text stays English.
   std::function<QString(const char*)> Localize;
@@ -19,6 +21,16 @@ struct TDialogHost {
   // "ShowWizard", which the wizard's check box writes at once.
   bool ShowWizard = true;
   std::function<void(bool)> SetShowWizard;
+  // The live preview: the main window shows the stereogram of these settings while the dialog is
+  // open (empty in dialogs opened without a main window).
+  std::function<void(const TStereoParams&)> Preview;
+  // The same for the dot-colours dialog: its colours and "UseGradient" over the settings of the
+  // window or of the dialog that opened it.
+  std::function<void(const std::vector<TColor>&, bool useGradient)> PreviewColors;
+
+  // This host for a dot-colours dialog opened from a settings dialog: its colours preview over
+  // the settings that `shown` gives (what the settings dialog shows).
+  TDialogHost ColorPreviewOver(std::function<TStereoParams()> shown) const;
 
   // The translated text, with the "\r\n" line breaks of the stored texts as plain "\n".
   QString Text(const char* english) const;

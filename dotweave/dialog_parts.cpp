@@ -12,6 +12,19 @@
 
 #include "dotweave/dialog_host.h"
 
+TDialogHost TDialogHost::ColorPreviewOver(std::function<TStereoParams()> shown) const {
+  TDialogHost host = *this;
+  if (Preview)
+    host.PreviewColors = [preview = Preview, shown = std::move(shown)](
+                             const std::vector<TColor>& colors, bool useGradient) {
+      TStereoParams p = shown();
+      p.Colors = colors;
+      p.UseGradient = useGradient;
+      preview(p);
+    };
+  return host;
+}
+
 QString TDialogHost::Text(const char* english) const {
   QString text = Localize ? Localize(english) : QString::fromUtf8(english);
   return text.remove(QLatin1Char('\r'));

@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
+#include <QWheelEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -18,6 +20,7 @@
 
 #include "dotweave/core/window_rules.h"
 #include "dotweave/jpeg_resource.h"
+#include "dotweave/live_preview.h"
 #include "engine/stereo_settings.h"
 #include "platform/atomic_file.h"
 #include "shared/ui/app_icon.h"
@@ -59,6 +62,12 @@ void TMainForm::FormCreate() {
   preview_->setObjectName(QStringLiteral("DXPaintBox1"));
   SetPreviewBackground(palette().color(QPalette::Button));
   setCentralWidget(preview_);
+  livePreview_ = std::make_unique<TLivePreview>();
+  livePreview_->Show = [this](TDIB& buffer) {
+    std::swap(preview_->DIB(), buffer);
+    preview_->DIBChanged();
+  };
+  createStepKeys();
   createStatusBar();
   GiveShortcutsPrecedence(this);
   LoadSettings();
@@ -361,4 +370,51 @@ void TMainForm::changeEvent(QEvent* event) {
   // After the activation has been handled: the wizard is a modal dialog with its own loop.
   if (options_.ShowWizard && WizardOnFirstActivation)
     QTimer::singleShot(0, this, &TMainForm::Stereogramwizard1Click);
+}
+
+void TMainForm::createStepKeys() {
+  const std::pair<QKeySequence, std::pair<TStepSetting, int>> keys[] = {
+      {QKeySequence(Qt::Key_Plus), {TStepSetting::Depth, 1}},
+      {QKeySequence(Qt::Key_Equal), {TStepSetting::Depth, 1}},  // "+" without Shift
+      {QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), {TStepSetting::Depth, 1}},
+      {QKeySequence(Qt::Key_Minus), {TStepSetting::Depth, -1}},
+      {QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), {TStepSetting::Depth, -1}},
+      {QKeySequence(Qt::Key_BracketRight), {TStepSetting::Period, 1}},
+      {QKeySequence(Qt::Key_BracketLeft), {TStepSetting::Period, -1}},
+  };
+  for (const auto& [key, step] : keys) {
+    auto* shortcut = new QShortcut(key, this);
+    connect(shortcut, &QShortcut::activated, this,
+            [this, step] { StepSettingClick(step.first, step.second); });
+  }
+  stepRender_ = new QTimer(this);
+  stepRender_->setSingleShot(true);
+  stepRender_->setInterval(400);
+  connect(stepRender_, &QTimer::timeout, this, [this] {
+    EndLivePreview(true);
+    RunReloadPix(true);
+  });
+  preview_->installEventFilter(this);
+}
+
+void TMainForm::StepSettingClick(TStepSetting which, int steps) {
+  // Only a stereogram on show follows; a render in hand owns the settings until it ends.
+  if (engine_.RenderInProgress || AnimationDialogOpen() || fullScreen_ ||
+      engine_.OutputImage.Empty())
+    return;
+  if (!StepSetting(engine_.Params, which, steps)) return;
+  RequestLivePreview(engine_.Params);
+  stepRender_->start();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == preview_ && event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    const int delta = wheel->angleDelta().y();
+    if ((wheel->modifiers() & Qt::ControlModifier) && delta != 0) {
+      StepSettingClick(TStepSetting::Depth, delta > 0 ? 1 : -1);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }

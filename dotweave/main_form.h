@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dotweave/core/dotweave_settings.h"
+#include "dotweave/core/stereo_form_rules.h"
 #include "engine/engine.h"
 #include "platform/ini_file.h"
 #include "platform/recent_files.h"
@@ -24,6 +25,7 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class TDXPaintBox;
+class TLivePreview;
 
 class TMainForm : public QMainWindow, public TRenderHost {
   Q_OBJECT
@@ -102,6 +104,17 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void Randomdotcolors1Click();
   void Blending1Click();
 
+  // The live preview: the preview area shows the stereogram of `params` as soon as a worker has
+  // rendered it; the window's engine and its picture stay as they are. End it with
+  // EndLivePreview: `keep` false shows the window's picture again.
+  void RequestLivePreview(const TStereoParams& params);
+  void EndLivePreview(bool keep);
+  TLivePreview& LivePreview() { return *livePreview_; }
+  // "+"/"-" and Ctrl+wheel (depth), "]"/"[" (period): the setting changes as the options dialog
+  // would write it, the live preview shows it at once and the real render follows when the keys
+  // rest.
+  void StepSettingClick(TStepSetting which, int steps);
+
   // The creation wizard opens by itself at the first activation when "ShowWizard" is on; tests of
   // other things switch that off before they show the window.
   bool WizardOnFirstActivation = true;
@@ -111,6 +124,7 @@ class TMainForm : public QMainWindow, public TRenderHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -161,6 +175,9 @@ class TMainForm : public QMainWindow, public TRenderHost {
   std::unique_ptr<QPrinter> printer_;
 
   TDXPaintBox* preview_ = nullptr;
+  std::unique_ptr<TLivePreview> livePreview_;
+  class QTimer* stepRender_ = nullptr;
+  void createStepKeys();
   QToolBar* toolBar_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   QLabel* statusPanels_[3] = {};

@@ -11,6 +11,7 @@
 
 #include "dotweave/anim.h"
 #include "dotweave/core/window_rules.h"
+#include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
 #include "dotweave/print.h"
 #include "engine/fit_mask.h"
@@ -106,13 +107,8 @@ void TMainForm::ShowPreview() {
   const TPixelSize size =
       PreviewBufferSize(out.Width(), out.Height(), preview_->width(), preview_->height(),
                         screenSize.width(), screenSize.height());
-  TDIB& buffer = preview_->DIB();
-  const int bits = RenderBitCount(engine_.Params);
-  if (bits == 8)
-    buffer.SetColorTable(engine_.PatternImage.Empty() ? out.ColorTable()
-                                                      : engine_.PatternImage.ColorTable());
-  buffer.SetSize(size.Width, size.Height, bits);
-  if (!buffer.Empty()) StretchCopy(out, buffer, 0, 0, size.Width, size.Height);
+  FillPreviewBuffer(out, engine_.PatternImage, RenderBitCount(engine_.Params), size,
+                    preview_->DIB());
   preview_->DIBChanged();  // repaints all, so a smaller picture leaves nothing behind
 }
 

@@ -1,13 +1,16 @@
 // The main window's commands that open the dialogs of the stereogram's settings.
 #include <QLabel>
+#include <QScreen>
 
 #include "dotweave/blend_form.h"
 #include "dotweave/core/color_list_rules.h"
 #include "dotweave/dialog_host.h"
+#include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
 #include "dotweave/ops_form.h"
 #include "dotweave/random_colors_form.h"
 #include "dotweave/wizard_form.h"
+#include "shared/ui/preview_box.h"
 
 TDialogHost TMainForm::DialogHost() {
   TDialogHost host;
@@ -19,6 +22,13 @@ TDialogHost TMainForm::DialogHost() {
   host.ChooseTexture = [this] { return ChoosePictureFile(kTextureKind); };
   host.ShowWizard = options_.ShowWizard;
   host.SetShowWizard = [this](bool on) { options_.ShowWizard = on; };
+  host.Preview = [this](const TStereoParams& params) { RequestLivePreview(params); };
+  host.PreviewColors = [this](const std::vector<TColor>& colors, bool useGradient) {
+    TStereoParams p = engine_.Params;
+    p.Colors = colors;
+    p.UseGradient = useGradient;
+    RequestLivePreview(p);
+  };
   return host;
 }
 
@@ -31,21 +41,45 @@ static bool RunColorListDialog(TForm& dialog, TStereoParams& params) {
   return true;
 }
 
+void TMainForm::RequestLivePreview(const TStereoParams& params) {
+  TLivePreview::TRequest request{params, engine_.Random};
+  request.Area = {preview_->width(), preview_->height()};
+  if (screen()) request.Screen = {screen()->size().width(), screen()->size().height()};
+  livePreview_->Request(std::move(request));
+}
+
+void TMainForm::EndLivePreview(bool keep) {
+  livePreview_->Cancel();
+  if (keep) return;
+  if (engine_.OutputImage.Empty()) {
+    preview_->DIB() = TDIB();
+    preview_->DIBChanged();
+    return;
+  }
+  ShowPreview();
+}
+
 void TMainForm::Options1Click() {
   TOpsForm dialog(engine_.Params, DialogHost(), this);
-  if (RunColorListDialog(dialog, engine_.Params)) RunReloadPix(true);
+  const bool accepted = RunColorListDialog(dialog, engine_.Params);
+  EndLivePreview(accepted);
+  if (accepted) RunReloadPix(true);
   UpdateCommands();
 }
 
 void TMainForm::Stereogramwizard1Click() {
   TWizardForm dialog(engine_.Params, DialogHost(), this);
-  if (RunColorListDialog(dialog, engine_.Params)) RunReloadPix(true);
+  const bool accepted = RunColorListDialog(dialog, engine_.Params);
+  EndLivePreview(accepted);  // its dot-colours dialog may have shown a preview
+  if (accepted) RunReloadPix(true);
   UpdateCommands();
 }
 
 void TMainForm::Randomdotcolors1Click() {
   TStereoParams& p = engine_.Params;
-  if (EditDotColors(DialogHost(), this, p.Colors, p.UseGradient)) RunReloadPix(true);
+  const bool accepted = EditDotColors(DialogHost(), this, p.Colors, p.UseGradient);
+  EndLivePreview(accepted);
+  if (accepted) RunReloadPix(true);
   UpdateCommands();
 }
 

@@ -147,6 +147,12 @@ void TOpsForm::LayOut() {
   connect(FromFile, &QRadioButton::clicked, this, &TOpsForm::RandClick);
   connect(Rand, &QRadioButton::clicked, this, &TOpsForm::RandClick);
   c_.ConnectRules(this, [this](void (*rule)(TFormValues&)) { Run(rule); });
+  // After the rules and the pattern kind, so the preview sees their result.
+  c_.ConnectChanges(this, [this] { PreviewChange(); });
+  for (QAbstractButton* button : {static_cast<QAbstractButton*>(FromFile),
+                                  static_cast<QAbstractButton*>(Rand),
+                                  static_cast<QAbstractButton*>(AutoButton)})
+    connect(button, &QAbstractButton::clicked, this, &TOpsForm::PreviewChange);
 }
 
 void TOpsForm::SetHints() {
@@ -211,7 +217,26 @@ void TOpsForm::CloseButtonClick() {
   accept();
 }
 
-void TOpsForm::RndDlgBtnClick() { EditDotColors(host_, this, colors_, values_.UseGradient); }
+void TOpsForm::RndDlgBtnClick() {
+  EditDotColors(host_.ColorPreviewOver([this] { return ShownParams(); }), this, colors_,
+                values_.UseGradient);
+  PreviewChange();  // the colours kept, or this dialog's picture again after Cancel
+}
+
+// What the controls show, as Apply would write it; the settings stay as they are.
+TStereoParams TOpsForm::ShownParams() const {
+  TFormValues v = values_;
+  c_.Read(v);
+  v.Randm = Rand->isChecked();
+  TStereoParams p = params_;
+  WriteValues(v, TFormKind::Options, p);
+  p.Colors = colors_;
+  return p;
+}
+
+void TOpsForm::PreviewChange() {
+  if (host_.Preview) host_.Preview(ShownParams());
+}
 
 void TOpsForm::HelpBtnClick() {
   if (!host_.ShowHelp) return;

@@ -41,6 +41,8 @@ class TOpsForm : public QDialog {
   void Run(void (*rule)(TFormValues&));
   void RandClick();
   void ShowState();
+  void PreviewChange();
+  TStereoParams ShownParams() const;
 
   TStereoParams& params_;
   TDialogHost host_;

@@ -202,6 +202,7 @@ void TRandomColorsForm::Refresh() {
   FillRandomDots(colors_, strip, !SelectedOnly(), random_);
   PaintBox->DIBChanged();
   UpdateButtons();
+  if (host_.PreviewColors) host_.PreviewColors(colors_, !SelectedOnly());
 }
 
 void TRandomColorsForm::UpdateButtons() {

@@ -138,3 +138,12 @@ void TStereoFormControls::ConnectRules(QObject* context,
   QObject::connect(CustRez, &QCheckBox::clicked, context, [apply] { apply(&DimensionRule); });
   QObject::connect(Auto, &QCheckBox::clicked, context, [apply] { apply(&AutoRule); });
 }
+
+void TStereoFormControls::ConnectChanges(QObject* context, const std::function<void()>& changed) {
+  for (QSpinBox* spin : {Width, Height, Period, Oversampling, Depth, Fill, Blur, Dots, JpegQual})
+    if (spin) QObject::connect(spin, &QSpinBox::valueChanged, context, changed);
+  for (TRadioGroup* group : {Stretch, Direction, Algorithm, BitRate})
+    if (group) QObject::connect(group, &TRadioGroup::Clicked, context, changed);
+  QObject::connect(Resolution, &QComboBox::currentIndexChanged, context, changed);
+  for (QCheckBox* box : {CustRez, Auto}) QObject::connect(box, &QCheckBox::clicked, context, changed);
+}

@@ -58,4 +58,7 @@ struct TStereoFormControls {
   // Runs `apply` with the rule of the control that changed: width, size list, "Set Dimensions
   // Manually" and "Auto".
   void ConnectRules(QObject* context, const std::function<void(void (*)(TFormValues&))>& apply);
+  // Runs `changed` after every change the user makes to a control that exists (after the rules
+  // when connected after ConnectRules); changes made by Show do not count.
+  void ConnectChanges(QObject* context, const std::function<void()>& changed);
 };

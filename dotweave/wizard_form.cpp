@@ -254,6 +254,10 @@ void TWizardForm::LayOut() {
   all->addLayout(buttons);
   all->setSizeConstraint(QLayout::SetFixedSize);
   c_.ConnectRules(this, [this](void (*rule)(TFormValues&)) { Run(rule); });
+  // After the rules, so the preview sees their result.
+  c_.ConnectChanges(this, [this] { PreviewChange(); });
+  connect(m_rgTextured, &TRadioGroup::Clicked, this, &TWizardForm::PreviewChange);
+  connect(AutoButton, &QPushButton::clicked, this, &TWizardForm::PreviewChange);
 }
 
 void TWizardForm::SetHints() {
@@ -348,4 +352,23 @@ void TWizardForm::ChooseInto(const std::function<QString()>& choose, QLineEdit* 
   m_edTexPathChange();
 }
 
-void TWizardForm::RndDlgBtnClick() { EditDotColors(host_, this, colors_, values_.UseGradient); }
+void TWizardForm::RndDlgBtnClick() {
+  EditDotColors(host_.ColorPreviewOver([this] { return ShownParams(); }), this, colors_,
+                values_.UseGradient);
+  PreviewChange();  // the colours kept, or this dialog's picture again after Cancel
+}
+
+// What the pages show, as Finish would write it; the settings stay as they are.
+TStereoParams TWizardForm::ShownParams() const {
+  TFormValues v = values_;
+  c_.Read(v);
+  v.Randm = !Texture();
+  TStereoParams p = params_;
+  WriteWizard(v, m_edMaskPath->text().toStdString(), m_edTexPath->text().toStdString(), p);
+  p.Colors = colors_;
+  return p;
+}
+
+void TWizardForm::PreviewChange() {
+  if (host_.Preview) host_.Preview(ShownParams());
+}

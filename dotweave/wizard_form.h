@@ -58,6 +58,8 @@ class TWizardForm : public QDialog {
   void m_edTexPathChange();
   void ChooseInto(const std::function<QString()>& choose, QLineEdit* edit);
   void Run(void (*rule)(TFormValues&));
+  void PreviewChange();
+  TStereoParams ShownParams() const;
   bool Texture() const;
 
   TStereoParams& params_;

@@ -76,16 +76,21 @@ void LoadTexture(TEngine& engine) {
   host.ProcessMessages();
 }
 
+void FitAndSize(TEngine& engine) {
+  const TStereoParams& p = engine.Params;
+  const int width = std::max(0, p.PWidth), height = std::max(0, p.PHeight);
+  FitMask(engine.MaskImage, p.PerSent, width, height);
+  engine.OutputImage.SetSize(width, height, RenderBitCount(p));
+}
+
 // Reads the mask and the texture and sizes the output; everything that a damaged file can stop.
 void ReadInputs(TEngine& engine, bool reloadMask) {
   const TStereoParams& p = engine.Params;
   TRenderHost& host = engine.host();
   Status(host, 0, "Loading 3d mask...");
   if (reloadMask) LoadMaskImage(engine.MaskImage, p.MaskFileName);
-  const int width = std::max(0, p.PWidth), height = std::max(0, p.PHeight);
-  FitMask(engine.MaskImage, p.PerSent, width, height);
+  FitAndSize(engine);
   host.ProcessMessages();
-  engine.OutputImage.SetSize(width, height, RenderBitCount(p));
   if (!p.Randm) LoadTexture(engine);
 }
 
@@ -160,6 +165,12 @@ void ReloadPix(TEngine& engine, bool reloadMask) {
   AddGuides(engine);
   host.SetProgress(0);
   ReportResult(engine);
+}
+
+void RenderLoaded(TEngine& engine) {
+  FitAndSize(engine);
+  if (!engine.Params.Randm) engine.OutputImage.SetColorTable(engine.PatternImage.ColorTable());
+  RenderPattern(engine);
 }
 
 std::string FormatNumbers(const std::string& format, std::initializer_list<int> numbers) {

@@ -12,6 +12,11 @@
 // CancelRequested.
 void ReloadPix(TEngine& engine, bool reloadMask);
 
+// The render of ReloadPix on pictures already in memory, for renders that must not touch files or
+// the status bar (the live preview): MaskImage holds the mask as read (fitted here), PatternImage
+// in texture mode the texture as LoadInDib reads it. Throws as the renderer does.
+void RenderLoaded(TEngine& engine);
+
 // Reads a depth mask as the pipeline does: an 8-bit mask keeps its values. False, with `mask` left
 // as it was, when the file does not exist; TFileError for a file that cannot be read or holds an
 // empty picture.

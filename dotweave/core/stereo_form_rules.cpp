@@ -121,3 +121,19 @@ TSizeEnabling SizeEnabling(const TFormValues& v, TFormKind kind, bool fullScreen
   e.Edits = v.CustomRez && (kind == TFormKind::Wizard || !fullScreen);
   return e;
 }
+
+bool StepSetting(TStereoParams& p, TStepSetting which, int steps) {
+  TFormValues v = OpenValues(p, TFormKind::Options);
+  if (which == TStepSetting::Depth) {
+    v.Depth = std::clamp(v.Depth + steps, 1, 100);
+  } else {
+    // The stored period is even, so a step of 2 always moves it.
+    v.Auto = false;
+    v.Period = std::clamp(EvenBase(v.Period) + 2 * steps, kMinPeriod, PeriodLimit(v.Width));
+  }
+  TStereoParams written = p;
+  WriteValues(v, TFormKind::Options, written);
+  if (written == p) return false;
+  p = written;
+  return true;
+}

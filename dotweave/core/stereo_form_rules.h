@@ -79,3 +79,9 @@ struct TSizeEnabling {
   bool operator==(const TSizeEnabling&) const = default;
 };
 TSizeEnabling SizeEnabling(const TFormValues& v, TFormKind kind, bool fullScreen);
+
+// The main window's keys and wheel: the shown depth (by 1) or the period (by 2, "Auto" then off)
+// moved `steps` within the options dialog's ranges and written as its "&Apply" writes them. False,
+// with `p` unchanged, when nothing changes (at a limit).
+enum class TStepSetting { Depth, Period };
+bool StepSetting(TStereoParams& p, TStepSetting which, int steps);

@@ -236,4 +236,25 @@ TEST(StereoFormRules, SizeEnabling) {
   }
 }
 
+// The main window's depth and period keys: written as the options dialog writes them; at a
+// limit nothing changes (so nothing renders).
+TEST(StepSettingTest, StopsAtTheDialogsLimits) {
+  TStereoParams p;
+  p.DDepth = 11;  // shown 100
+  EXPECT_FALSE(StepSetting(p, TStepSetting::Depth, 1));
+  EXPECT_EQ(p.DDepth, 11);
+  EXPECT_TRUE(StepSetting(p, TStepSetting::Depth, -1));
+  EXPECT_EQ(p.DDepth, 12);
+  p.Base = kMinPeriod;
+  p.AutoBase = false;
+  EXPECT_FALSE(StepSetting(p, TStepSetting::Period, -1));
+  p.Base = PeriodLimit(p.PWidth);
+  EXPECT_FALSE(StepSetting(p, TStepSetting::Period, 1));
+  p.Base = 88;
+  p.AutoBase = true;
+  EXPECT_TRUE(StepSetting(p, TStepSetting::Period, 1));
+  EXPECT_EQ(p.Base, 90);
+  EXPECT_FALSE(p.AutoBase);
+}
+
 }  // namespace

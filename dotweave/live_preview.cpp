@@ -1,0 +1,144 @@
+#include "dotweave/live_preview.h"
+
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "engine/fit_mask.h"
+#include "engine/pipeline.h"
+#include "engine/renderer.h"
+
+namespace {
+
+// Cancels its render at the next row once a newer request exists.
+struct TPreviewHost : TQuietHost {
+  TEngine* Engine = nullptr;
+  const std::atomic<std::uint64_t>* Latest = nullptr;
+  std::uint64_t Generation = 0;
+  bool Stale() const { return Latest->load() != Generation; }
+  void ProcessMessages() override {
+    if (Stale()) Engine->CancelRequested = true;
+  }
+};
+
+// A file's identity for the cache: its name and when it last changed ("" when missing).
+std::string FileKey(const std::string& name, int extra) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(name, error);
+  if (error) return "";
+  return name + '\n' + std::to_string(time.time_since_epoch().count()) + '\n' + std::to_string(extra);
+}
+
+}  // namespace
+
+void FillPreviewBuffer(const TDIB& out, const TDIB& pattern, int bits, TPixelSize size,
+                       TDIB& buffer) {
+  if (bits == 8) buffer.SetColorTable(pattern.Empty() ? out.ColorTable() : pattern.ColorTable());
+  buffer.SetSize(size.Width, size.Height, bits);
+  if (!buffer.Empty()) StretchCopy(out, buffer, 0, 0, size.Width, size.Height);
+}
+
+TLivePreview::TLivePreview(QObject* parent) : QObject(parent), worker_([this] { Work(); }) {}
+
+TLivePreview::~TLivePreview() {
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+    latest_.fetch_add(1);  // stops a render in hand at its next row
+  }
+  wake_.notify_one();
+  worker_.join();
+}
+
+std::uint64_t TLivePreview::Request(TRequest request) {
+  std::uint64_t generation;
+  {
+    const std::lock_guard lock(mutex_);
+    generation = latest_.fetch_add(1) + 1;
+    pending_ = std::move(request);
+    pendingGeneration_ = generation;
+  }
+  wake_.notify_one();
+  return generation;
+}
+
+void TLivePreview::Cancel() {
+  const std::lock_guard lock(mutex_);
+  latest_.fetch_add(1);
+  pending_.reset();
+}
+
+void TLivePreview::Work() {
+  for (;;) {
+    TRequest request;
+    std::uint64_t generation;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stop_ || pending_; });
+      if (stop_) return;
+      request = std::move(*pending_);
+      pending_.reset();
+      generation = pendingGeneration_;
+    }
+    RenderOne(request, generation);
+  }
+}
+
+// The pictures as ReloadPix reads them, read again only when the file changed. False when a file
+// is missing (ReloadPix then renders nothing either).
+bool TLivePreview::Load(const TStereoParams& p, TDIB& mask, TDIB& texture) {
+  const std::string maskKey = FileKey(p.MaskFileName, 0);
+  if (maskKey.empty()) return false;
+  if (maskKey != mask_.Key) {
+    mask_ = {};
+    if (!LoadMaskImage(mask_.Picture, p.MaskFileName)) return false;
+    mask_.Key = maskKey;
+  }
+  mask = mask_.Picture;
+  if (p.Randm) return true;
+  const std::string textureKey = FileKey(p.FonFileName, p.BitRate);
+  if (textureKey.empty()) return false;
+  if (textureKey != texture_.Key) {
+    texture_ = {};
+    if (!LoadInDib(texture_.Picture, p.FonFileName, p.BitRate)) return false;
+    texture_.Key = textureKey;
+  }
+  texture = texture_.Picture;
+  return true;
+}
+
+void TLivePreview::RenderOne(const TRequest& request, std::uint64_t generation) {
+  TEngine engine;
+  TPreviewHost host;
+  host.Engine = &engine;
+  host.Latest = &latest_;
+  host.Generation = generation;
+  engine.Host = &host;
+  engine.Params = request.Params;
+  engine.Random = request.Random;
+  TDIB buffer;
+  try {
+    if (!Load(engine.Params, engine.MaskImage, engine.PatternImage) || host.Stale()) return;
+    RenderLoaded(engine);
+    if (engine.CancelRequested || host.Stale() || engine.OutputImage.Empty()) return;
+    const TDIB& out = engine.OutputImage;
+    const TPixelSize size =
+        PreviewBufferSize(out.Width(), out.Height(), request.Area.Width, request.Area.Height,
+                          request.Screen.Width, request.Screen.Height);
+    FillPreviewBuffer(out, engine.PatternImage, RenderBitCount(engine.Params), size, buffer);
+  } catch (...) {
+    return;  // the dialog's OK shows the error when the real render meets it
+  }
+  Deliver(generation, std::move(buffer));
+}
+
+void TLivePreview::Deliver(std::uint64_t generation, TDIB buffer) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, generation, buffer = std::make_shared<TDIB>(std::move(buffer))] {
+        if (generation != latest_.load()) return;  // a newer request came meanwhile
+        if (Show) Show(*buffer);
+        emit Shown(generation);
+      },
+      Qt::QueuedConnection);
+}

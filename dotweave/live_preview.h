@@ -1,0 +1,69 @@
+#pragma once
+// TLivePreview: renders the stereogram of settings that are still being edited (a dialog open, a
+// key held) on a worker thread, for the preview area only. Each request works on its own copies
+// (settings, random state, pictures read here), so it never touches the window's engine; the
+// newest request wins: a render still running for an older one stops at its next row and its
+// picture is dropped. Request and Cancel return at once; finished pictures reach Show on the
+// thread that owns this object, through a queued call.
+#include <QObject>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "dotweave/core/window_rules.h"
+#include "engine/engine.h"
+
+// The preview area's buffer of a picture: sized by PreviewBufferSize (`area`, `screen`), the
+// picture stretched into it; 8-bit pictures take the pattern's table when there is one.
+void FillPreviewBuffer(const TDIB& out, const TDIB& pattern, int bits, TPixelSize size, TDIB& buffer);
+
+class TLivePreview : public QObject {
+  Q_OBJECT
+
+ public:
+  struct TRequest {
+    TStereoParams Params;
+    TRandom Random;  // the window's, so the preview is the picture a render would make next
+    TPixelSize Area{0, 0};
+    TPixelSize Screen{1024, 768};
+  };
+
+  explicit TLivePreview(QObject* parent = nullptr);
+  ~TLivePreview() override;
+
+  // Returns the request's number; earlier requests are dropped.
+  std::uint64_t Request(TRequest request);
+  // Drops every request made so far, running or waiting.
+  void Cancel();
+
+  // Called with the preview buffer of the newest request (not for failed or dropped renders).
+  std::function<void(TDIB& buffer)> Show;
+
+ signals:
+  // After Show, with the number of the request shown.
+  void Shown(quint64 generation);
+
+ private:
+  void Work();
+  void RenderOne(const TRequest& request, std::uint64_t generation);
+  bool Load(const TStereoParams& p, TDIB& mask, TDIB& texture);
+  void Deliver(std::uint64_t generation, TDIB buffer);
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<TRequest> pending_;
+  std::uint64_t pendingGeneration_ = 0;
+  bool stop_ = false;
+  std::atomic<std::uint64_t> latest_{0};
+  // The pictures as read, kept between requests (worker thread only).
+  struct TSource {
+    std::string Key;
+    TDIB Picture;
+  };
+  TSource mask_, texture_;
+  std::thread worker_;
+};
