@@ -84,7 +84,8 @@ TEST_F(MainFormHelpTest, AMissingHelpFileIsReportedInTheHelpWindow) {
 }
 
 // Damaged bytes in the pages' compressed data: the window says the file is damaged (or that the
-// topic is missing) instead of showing a page of undecodable characters.
+// topic is missing) instead of showing a page of undecodable characters. The help files list
+// their pictures first, so the pages lie in the damaged last two thirds.
 TEST_F(MainFormHelpTest, ADamagedHelpFileIsReportedInTheHelpWindow) {
   AddHelp();
   std::fstream file(Path("deepix.chm"), std::ios::in | std::ios::out | std::ios::binary);

@@ -32,7 +32,9 @@ expected_files() {
   echo share/maskwright/Models/torus.3ds
   # Compiled help and the language files of each program lie beside its samples.
   echo share/dotweave/deepix.chm
+  echo share/dotweave/deepix_de.chm
   echo share/maskwright/depthsmith.chm
+  echo share/maskwright/depthsmith_de.chm
   for f in "$src"/assets/lang/*.dpix.lang; do if [[ -e $f ]]; then echo "share/dotweave/${f##*/}"; fi; done
   for f in "$src"/assets/lang/*.dsmth.lang; do if [[ -e $f ]]; then echo "share/maskwright/${f##*/}"; fi; done
   for id in $(ids); do
