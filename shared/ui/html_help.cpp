@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QStyle>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -134,7 +135,20 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     for (int i = 0; i < indexList_->count(); ++i)
       if (!indexList_->item(i)->isHidden()) return ListClicked(indexList_->item(i));
   });
-  connect(search_, &QLineEdit::returnPressed, this, &THelpWindow::Search);
+  // Enter opens the best match, Ctrl+F comes back to the field from anywhere in the window.
+  connect(search_, &QLineEdit::returnPressed, this, [this] {
+    Search();
+    if (searchResults_->count() > 0) {
+      searchResults_->setCurrentRow(0);
+      ListClicked(searchResults_->item(0));
+    }
+  });
+  auto* find = new QShortcut(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, this, [this] {
+    tabs_->setCurrentIndex(2);
+    search_->setFocus();
+    search_->selectAll();
+  });
   connect(search_, &QLineEdit::textChanged, this, &THelpWindow::Search);
   connect(browser_, &QTextBrowser::sourceChanged, this, &THelpWindow::PageChanged);
   connect(browser_, &QTextBrowser::historyChanged, this, &THelpWindow::PageChanged);

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QApplication>
 #include <QTest>
 
 #include "qt_test_app.h"
@@ -27,6 +28,14 @@ TEST(HelpWindowTest, SearchListsTheTopicsOfTheWordsAndOpensOne) {
   EXPECT_EQ(window->Page(), "viewing.htm");
   search->clear();
   EXPECT_EQ(results->count(), 0);
+  // By keyboard: Ctrl+F reaches the field, Enter opens the best match.
+  QApplication::setActiveWindow(window);
+  window->Browser()->setFocus();
+  QTest::keySequence(window, QKeySequence::Find);
+  EXPECT_TRUE(search->hasFocus() || QApplication::focusWidget() == search);
+  QTest::keyClicks(search, "sharp block");
+  QTest::keyClick(search, Qt::Key_Return);
+  EXPECT_EQ(window->Page(), "printing.htm");
   window->close();
 }
 
