@@ -64,3 +64,15 @@ std::string SettingsFolder(const std::string& programDir, const std::string& app
   fs::create_directories(folder, ignored);
   return folder.string();
 }
+
+std::string UserMasksFolder(const std::string& preferred) {
+  std::error_code ignored;
+  if (!preferred.empty() && fs::is_directory(preferred, ignored) &&
+      access(preferred.c_str(), W_OK) == 0)
+    return preferred;
+  const std::string dataHome = DataHome();
+  if (dataHome.empty()) return {};
+  const fs::path folder = fs::path(dataHome) / "dotweave" / "Masks";
+  if (!fs::create_directories(folder, ignored) && !fs::is_directory(folder, ignored)) return {};
+  return folder.string();
+}

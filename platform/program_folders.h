@@ -19,6 +19,11 @@ std::string DataFolder(const std::string& programDir, const std::string& appName
 // The folder that holds the settings and codec-state files, created on demand.
 std::string SettingsFolder(const std::string& programDir, const std::string& appName);
 
+// Where masks that the programs make for the user are written (text masks, masks handed from the
+// model program to the stereogram program): `preferred` when it is a folder the user may write to,
+// else $XDG_DATA_HOME/dotweave/Masks, created on demand. Empty when there is neither.
+std::string UserMasksFolder(const std::string& preferred);
+
 // $XDG_CONFIG_HOME and $XDG_DATA_HOME when they are absolute paths (relative ones are to be
 // ignored), else ~/.config and ~/.local/share; empty when there is no home folder either.
 std::string ConfigHome();

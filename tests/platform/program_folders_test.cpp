@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -93,6 +94,35 @@ TEST_F(ProgramFoldersTest, ReadOnlyProgramFolderFallsBackToTheConfigHome) {
   EXPECT_EQ(SettingsFolder(program, "maskwright"), Path("config/maskwright"));
   EXPECT_TRUE(fs::is_directory(Path("config/maskwright")));
   chmod(program.c_str(), 0755);
+}
+
+TEST_F(ProgramFoldersTest, MasksGoToThePreferredFolderOnlyWhenItIsUsable) {
+  TEnvVar xdg("XDG_DATA_HOME", Path("data"));
+  const std::string own = Path("own");
+  fs::create_directory(own);
+  const std::string fallback = Path("data/dotweave/Masks");
+  struct Case {
+    std::string preferred;
+    std::string expected;
+  } cases[] = {
+      {own, own},
+      {"", fallback},
+      {Path("no/such/folder"), fallback},
+      {Path("own/file.png"), fallback},  // a file is not a folder
+  };
+  std::FILE* file = std::fopen(Path("own/file.png").c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  for (const Case& c : cases) {
+    EXPECT_EQ(UserMasksFolder(c.preferred), c.expected) << c.preferred;
+    EXPECT_FALSE(fs::exists(Path("no/such/folder"))) << "never made on the user's behalf";
+  }
+  EXPECT_TRUE(fs::is_directory(fallback));
+  if (geteuid() != 0) {
+    chmod(own.c_str(), 0555);
+    EXPECT_EQ(UserMasksFolder(own), fallback) << "read-only folder";
+    chmod(own.c_str(), 0755);
+  }
 }
 
 }  // namespace
