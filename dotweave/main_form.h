@@ -83,6 +83,12 @@ class TMainForm : public QMainWindow, public TRenderHost {
   // A mask named on the command line (relative to the working folder): opened as OpenMask does;
   // a name that is no file is reported in a message box.
   void OpenStartupMask(const QString& path);
+  // A mask another "Dotweave MASK" handed over: the window comes to the front and opens it as
+  // OpenStartupMask does, at once when the window is free, else as soon as the render, the modal
+  // dialog or the animation import has ended (a later mask replaces one still waiting).
+  // HandedMaskOpened, when set, learns each path once it has been dealt with.
+  void OpenHandedMask(const QString& path);
+  std::function<void(const QString& path)> HandedMaskOpened;
   void RecentMaskClick(const QString& path);
   void RecentTextureClick(const QString& path);
   void SpRunClick();
@@ -177,6 +183,10 @@ class TMainForm : public QMainWindow, public TRenderHost {
   TDXPaintBox* preview_ = nullptr;
   std::unique_ptr<TLivePreview> livePreview_;
   class QTimer* stepRender_ = nullptr;
+  QString handedMask_;  // waits for the window to be free
+  class QTimer* handedMaskRetry_ = nullptr;
+  bool WindowBusy() const;
+  void OpenWaitingMask();
   void createStepKeys();
   QToolBar* toolBar_ = nullptr;
   QProgressBar* progressBar_ = nullptr;

@@ -1,13 +1,16 @@
 // The commands of the main window: enabling, preview, files, render, save.
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "dotweave/anim.h"
 #include "dotweave/core/window_rules.h"
@@ -192,6 +195,42 @@ void TMainForm::OpenStartupMask(const QString& path) {
     return;
   }
   OpenMask(file.absoluteFilePath());
+}
+
+// Checked again a little later while busy: neither a render nor a modal dialog tells the window
+// when it ends.
+constexpr int kHandedMaskRetry = 250;  // milliseconds
+
+void TMainForm::OpenHandedMask(const QString& path) {
+  handedMask_ = path;
+  OpenWaitingMask();
+}
+
+bool TMainForm::WindowBusy() const {
+  return engine_.RenderInProgress || animationDialog_ || QApplication::activeModalWidget() ||
+         QApplication::activePopupWidget();
+}
+
+void TMainForm::OpenWaitingMask() {
+  if (handedMask_.isEmpty()) return;
+  if (WindowBusy()) {
+    SetStatusText(0, Localize("A mask waits until the current work has ended"));
+    if (!handedMaskRetry_) {
+      handedMaskRetry_ = new QTimer(this);
+      handedMaskRetry_->setSingleShot(true);
+      connect(handedMaskRetry_, &QTimer::timeout, this, &TMainForm::OpenWaitingMask);
+    }
+    handedMaskRetry_->start(kHandedMaskRetry);
+    return;
+  }
+  const QString path = std::exchange(handedMask_, QString());
+  if (fullScreen_) FullScreen1Click();  // the user asked for this window's picture
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  SetStatusText(0, "");
+  OpenStartupMask(path);
+  if (HandedMaskOpened) HandedMaskOpened(path);
 }
 
 void TMainForm::AddRecent(const TPictureKind& kind, const QString& path) {
