@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
@@ -25,6 +26,9 @@
 
 TMainForm::TMainForm(const QString& programDir, QWidget* parent)
     : QMainWindow(parent), programDir_(QDir(programDir).absolutePath()) {
+  StartProgram = [](const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
+  };
   FormCreate();
 }
 
@@ -106,6 +110,7 @@ void TMainForm::createActions() {
   Save1 = NewAction("Save1", "&Save", Qt::CTRL | Qt::Key_S);
   ExportBMPSequence1 = NewAction("ExportBMPSequence1", "&Export animation", Qt::CTRL | Qt::Key_E);
   Render1 = NewAction("Render1", "&Render", Qt::CTRL | Qt::Key_R);
+  MakeStereogram1 = NewAction("MakeStereogram1", "&Make stereogram", Qt::CTRL | Qt::Key_M);
   Exit1 = NewAction("Exit1", "E&xit", Qt::ALT | Qt::Key_X);
   Showhints1 = NewAction("Showhints1", "Show &hints");
   ShowToolbar1 = NewAction("ShowToolbar1", "Show &toolbar");
@@ -126,6 +131,7 @@ void TMainForm::connectActions() {
   connect(Save1, &QAction::triggered, this, &TMainForm::Save1Click);
   connect(ExportBMPSequence1, &QAction::triggered, this, &TMainForm::ExportBMPSequence1Click);
   connect(Render1, &QAction::triggered, this, &TMainForm::TestButtonClick);
+  connect(MakeStereogram1, &QAction::triggered, this, &TMainForm::MakeStereogramClick);
   connect(Exit1, &QAction::triggered, this, &QWidget::close);
   connect(Options1, &QAction::triggered, this, &TMainForm::OpsButtonClick);
   connect(Stop1, &QAction::triggered, this, &TMainForm::Stop1Click);
@@ -153,7 +159,7 @@ void TMainForm::createMenus() {
   fileMenu_ = menuBar()->addMenu(L("&File"));
   fileMenu_->setObjectName(QStringLiteral("File1"));
   texts_.AddTitle(fileMenu_, "&File");
-  fileMenu_->addActions({Open1, Save1, ExportBMPSequence1, Render1});
+  fileMenu_->addActions({Open1, Save1, ExportBMPSequence1, Render1, MakeStereogram1});
   fileMenu_->addSeparator();
   fileMenu_->addAction(Exit1);
   recentSeparator_ = fileMenu_->addSeparator();  // the recent files follow it
@@ -189,6 +195,7 @@ void TMainForm::createToolBar() {
   NewButton("SpSave", "Save depth mask", Save1);
   NewButton("SpExport", "Export animation", ExportBMPSequence1);
   NewButton("SpRun", "Render depth mask", Render1);
+  NewButton("SpMakeStereogram", "Make a stereogram of the depth mask", MakeStereogram1);
   NewButton("SpOptions", "Show options dialog", Options1);
   NewButton("SpHelp", "Help topics", HelpTopics1);
   NewButton("SpExit", "Exit", Exit1);

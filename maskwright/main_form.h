@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -75,6 +76,13 @@ class TMainForm : public QMainWindow, public TMaskHost {
   void Save1Click();
   bool SaveMask(const QString& path);  // what the save dialog's OK does
   void ExportBMPSequence1Click();
+  // Renders the mask of the model as it is placed now, writes it as a PNG to the user's masks
+  // folder (the folder of the last save, else the shared one) under the model's name and starts
+  // the stereogram program with it, which opens it in the window the user already has, if any.
+  void MakeStereogramClick();
+  // How MakeStereogramClick starts the stereogram program (detached); false when it could not.
+  // Tests put their own here.
+  std::function<bool(const QString& program, const QStringList& arguments)> StartProgram;
   void OpsButtonClick();
   void Stop1Click();  // Esc
   void SetColorBright(std::uint32_t objColor, std::uint32_t lightColor);
@@ -117,7 +125,8 @@ class TMainForm : public QMainWindow, public TMaskHost {
   void OpenModelFile(const std::string& name);
   void NotAvailable(const QString& command);
   void ReportSettingsError(const std::string& problem);
-  void RunWork(const std::function<void()>& work);
+  bool RunWork(const std::function<void()>& work);
+  bool RenderMask();  // false when the render ended in an error  // false when it ended in an error
   QString L(const char* text);
   void ApplyLanguage();
   void ShowHelp(const std::string& topic);
@@ -129,6 +138,7 @@ class TMainForm : public QMainWindow, public TMaskHost {
   TDepthsmithProps props_;
   TRecentFiles recent_{kRecentCount};
   TMaskCore core_;
+  std::string modelFileName_;  // the model loaded now, whose name the stereogram's mask takes
 
   TModelView* view_ = nullptr;
   TDXPaintBox* preview_ = nullptr;
@@ -155,6 +165,7 @@ class TMainForm : public QMainWindow, public TMaskHost {
   QAction* Save1 = nullptr;
   QAction* ExportBMPSequence1 = nullptr;
   QAction* Render1 = nullptr;
+  QAction* MakeStereogram1 = nullptr;
   QAction* Exit1 = nullptr;
   QAction* Showhints1 = nullptr;
   QAction* ShowToolbar1 = nullptr;

@@ -12,11 +12,13 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <new>
+#include <stdexcept>
 
 #include "maskwright/core/main_window_rules.h"
 #include "maskwright/core/model_reader.h"
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
+#include "maskwright/core/stereogram_mask.h"
 #include "maskwright/file_dialogs.h"
 #include "maskwright/main_form.h"
 #include "maskwright/model_view.h"
@@ -57,6 +59,9 @@ void TMainForm::UpdateCommands() {
   buttons_.at("SpSave")->setEnabled(c.Save);
   ExportBMPSequence1->setEnabled(c.Export);
   buttons_.at("SpExport")->setEnabled(c.Export);
+  // It renders first, so it asks what rendering asks.
+  MakeStereogram1->setEnabled(c.RenderEntry);
+  buttons_.at("SpMakeStereogram")->setEnabled(c.RenderButton);
 }
 
 // ---- Files ----
@@ -116,15 +121,20 @@ void TMainForm::OpenCommandLine(const std::string& name) {
 }
 
 void TMainForm::OpenModelFile(const std::string& name) {
-  RunWork([&] { ::OpenModel(core_, *this, name); });
+  bool loaded = false;
+  RunWork([&] { loaded = ::OpenModel(core_, *this, name); });
+  modelFileName_ = loaded ? name : std::string();
   RenderView();
 }
 
 // ---- Render and save ----
 
 void TMainForm::TestButtonClick() {
-  if (busy_) return;
-  RunWork([this] {
+  if (!busy_) RenderMask();
+}
+
+bool TMainForm::RenderMask() {
+  return RunWork([this] {
     SetBusy(true);
     RenderObject(core_, *this);
     UpdatePreview(core_, *this);
@@ -150,6 +160,32 @@ bool TMainForm::SaveMask(const QString& path) {
   return RunCommand(
       this, [&] { WriteBmp(core_.Mask, path.toStdString()); }, kNoMemoryForMask,
       [this](const std::string& text) { return Localize(text); });
+}
+
+// The model may have turned since the last render, so the mask is always rendered anew. A
+// missing stereogram program is found out first: then nothing is rendered or written.
+void TMainForm::MakeStereogramClick() {
+  if (busy_ || !core_.ModelLoaded) return;
+  const auto localize = [this](const std::string& text) { return Localize(text); };
+  std::string program;
+  const bool found = RunCommand(this, [&] {
+    program = FindCompanionProgram(programDir_.toStdString(), kStereogramProgramFolder,
+                                   kStereogramProgram);
+    if (program.empty())
+      throw std::runtime_error(
+          Localize("Dotweave, the stereogram program, was not found beside this program or on "
+                   "the search path."));
+  }, kNoMemoryForMask, localize);
+  if (!found || !RenderMask()) return;
+  RunCommand(this, [&] {
+    const std::string folder = UserMasksFolder(props_.SaveDir);
+    if (folder.empty())
+      throw std::runtime_error(Localize("There is no folder to write the mask to."));
+    const std::string mask = WriteStereogramMask(core_.Mask, folder, modelFileName_);
+    if (!StartProgram(QString::fromStdString(program), {QString::fromStdString(mask)}))
+      throw TFileError(program, Localize("the program could not be started"));
+    SetStatusText(2, Localize("Opened in Dotweave:") + " " + mask);
+  }, kNoMemoryForMask, localize);
 }
 
 void TMainForm::Stop1Click() { core_.CancelRequested = true; }

@@ -197,7 +197,7 @@ QString TMainForm::L(const char* text) { return QString::fromStdString(Localize(
 
 // Runs one piece of work that pumps messages; a close that came meanwhile ends it at the next
 // pump, and the window closes once the work is gone.
-void TMainForm::RunWork(const std::function<void()>& work) {
+bool TMainForm::RunWork(const std::function<void()>& work) {
   pumpClock_.invalidate();  // the first pump of each piece of work runs at once
   // A cancel request belongs to the work that was running: an Esc while idle, or during a render
   // that ignores it, must not stop this load.
@@ -220,4 +220,5 @@ void TMainForm::RunWork(const std::function<void()>& work) {
     closeAfterWork_ = stopWork_ = false;
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   }
+  return error.isEmpty();
 }

@@ -3,8 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -75,4 +77,40 @@ std::string UserMasksFolder(const std::string& preferred) {
   const fs::path folder = fs::path(dataHome) / "dotweave" / "Masks";
   if (!fs::create_directories(folder, ignored) && !fs::is_directory(folder, ignored)) return {};
   return folder.string();
+}
+
+std::string FreeFileName(const std::string& folder, const std::string& stem,
+                         const std::string& extension) {
+  std::error_code ignored;
+  fs::path path = fs::path(folder) / (stem + extension);
+  for (int number = 2; fs::exists(fs::symlink_status(path, ignored)); ++number)
+    path = fs::path(folder) / (stem + "-" + std::to_string(number) + extension);
+  return path.string();
+}
+
+namespace {
+
+bool Runnable(const fs::path& path) {
+  std::error_code ignored;
+  return fs::is_regular_file(path, ignored) && access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string FindCompanionProgram(const std::string& programDir, const std::string& buildFolder,
+                                 const std::string& name) {
+  const fs::path here(programDir);
+  for (const fs::path& candidate : {here / name, here.parent_path() / buildFolder / name})
+    if (Runnable(candidate)) return candidate.lexically_normal().string();
+  const char* searchPath = std::getenv("PATH");
+  std::string_view rest = searchPath ? searchPath : "";
+  while (!rest.empty()) {
+    const std::size_t colon = std::min(rest.find(':'), rest.size());
+    const std::string_view folder = rest.substr(0, colon);
+    rest.remove_prefix(std::min(colon + 1, rest.size()));
+    // Empty and relative entries mean the working folder, no place to pick a program from.
+    if (fs::path(folder).is_absolute() && Runnable(fs::path(folder) / name))
+      return (fs::path(folder) / name).string();
+  }
+  return {};
 }

@@ -126,6 +126,25 @@ void DrawFilm(QPainter& p) {
   }
 }
 
+// A random-dot picture with the two guide dots above it: a stereogram made from a mask.
+void DrawStereogram(QPainter& p) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawEllipse(QPointF(5, 2), 1.6, 1.6);
+  p.drawEllipse(QPointF(11, 2), 1.6, 1.6);
+  Box(p, PixelRect(0, 5, 16, 11), Qt::white);
+  const QColor dots[] = {QColor(220, 30, 30), QColor(30, 90, 230), QColor(40, 170, 40),
+                         QColor(250, 190, 0)};
+  p.setPen(Qt::NoPen);
+  unsigned seed = 7;  // the same dots every time
+  for (int y = 6; y < 15; y += 2)
+    for (int x = 1; x < 15; x += 2) {
+      seed = seed * 1103515245u + 12345u;
+      p.setBrush(dots[(seed >> 16) % 4]);
+      p.drawRect(QRectF(x, y, 2, 2));
+    }
+}
+
 // ---- Picture effects and settings.
 
 // Red, green and blue lights added where they overlap: the mixing reads as blending.
@@ -267,7 +286,7 @@ constexpr TGlyphEntry kGlyphs[] = {
     {"btnPrint", DrawPrinter}, {"SpExport", DrawFilm},  {"BlendButton", DrawBlend},
     {"SpOptions", DrawGear},   {"SPWizard", DrawWand},  {"SpRnd", DrawDots},
     {"SpRun", DrawRun},        {"SpFull", DrawFull},    {"SpHelp", DrawHelp},
-    {"SpExit", DrawExit},      {"SpOpen", DrawModel}};
+    {"SpExit", DrawExit},      {"SpOpen", DrawModel},   {"SpMakeStereogram", DrawStereogram}};
 
 TDrawGlyph DrawingOf(const QString& buttonName) {
   for (const TGlyphEntry& entry : kGlyphs)

@@ -8,8 +8,8 @@
 
 // The picture of a tool button by its object name (SpMask, SpText, SpSave, btnPrint, SpExport,
 // BlendButton, SpOptions, SPWizard, SpRnd, SpRun, SpFull, SpHelp, SpExit, and Maskwright's
-// SpOpen): the icon holds the normal picture for QIcon::Normal and the disabled one for
-// QIcon::Disabled. Unknown name: null icon.
+// SpOpen and SpMakeStereogram): the icon holds the normal picture for QIcon::Normal and the
+// disabled one for QIcon::Disabled. Unknown name: null icon.
 QIcon ToolGlyph(const QString& buttonName);
 // One of the two pictures; a null pixmap for an unknown name.
 QPixmap ToolGlyphPixmap(const QString& buttonName, bool disabled);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -123,6 +124,41 @@ TEST_F(ProgramFoldersTest, MasksGoToThePreferredFolderOnlyWhenItIsUsable) {
     EXPECT_EQ(UserMasksFolder(own), fallback) << "read-only folder";
     chmod(own.c_str(), 0755);
   }
+}
+
+TEST_F(ProgramFoldersTest, AFreeFileNameNeverNamesAFileThatIsThere) {
+  fs::create_directories(Path("masks"));
+  const std::string folder = Path("masks");
+  EXPECT_EQ(FreeFileName(folder, "torus", ".png"), folder + "/torus.png");
+  std::ofstream(folder + "/torus.png") << "x";
+  EXPECT_EQ(FreeFileName(folder, "torus", ".png"), folder + "/torus-2.png");
+  std::ofstream(folder + "/torus-2.png") << "x";
+  fs::create_symlink("nowhere", folder + "/torus-3.png");  // a dangling link is a name taken too
+  EXPECT_EQ(FreeFileName(folder, "torus", ".png"), folder + "/torus-4.png");
+  EXPECT_EQ(FreeFileName(folder, "torus-2", ".png"), folder + "/torus-2-2.png");
+}
+
+TEST_F(ProgramFoldersTest, TheCompanionProgramIsFoundBesideThenInTheBuildTreeThenOnThePath) {
+  const auto program = [this](const std::string& path, bool runnable = true) {
+    fs::create_directories(fs::path(Path(path)).parent_path());
+    std::ofstream(Path(path)) << "#!/bin/sh\n";
+    fs::permissions(Path(path), runnable ? fs::perms::owner_all : fs::perms::owner_read);
+    return Path(path);
+  };
+  const std::string bin = Path("build/maskwright");
+  fs::create_directories(bin);
+  const std::string onPath = program("path/Dotweave");
+  program("other/Dotweave", false);  // not runnable
+  fs::create_directories(Path("folder/Dotweave"));  // a folder of that name
+  const TEnvVar path("PATH", "relative:" + Path("other") + ":" + Path("folder") + "::" +
+                                 Path("path"));
+  EXPECT_EQ(FindCompanionProgram(bin, "dotweave", "Dotweave"), onPath);
+  const std::string inBuildTree = program("build/dotweave/Dotweave");
+  EXPECT_EQ(FindCompanionProgram(bin, "dotweave", "Dotweave"), inBuildTree);
+  const std::string beside = program("build/maskwright/Dotweave");
+  EXPECT_EQ(FindCompanionProgram(bin, "dotweave", "Dotweave"), beside);
+  const TEnvVar none("PATH", std::nullopt);
+  EXPECT_EQ(FindCompanionProgram(Path("path"), "dotweave", "Nothing"), "");
 }
 
 }  // namespace
