@@ -67,6 +67,18 @@ TEST_F(GermanCoverageTest, MainWindowAndItsMessages) {
       "QFileDialog", [&] { form.Save1Click(); }, Reject);
   VisitModal(
       "QMessageBox", [&] { form.SaveMask(QString::fromStdString(Path("none/mask.bmp"))); }, Reject);
+  // Make stereogram: without the stereogram program, with one that fails to start, and done.
+  const testsupport::TEnvVar path("PATH", Path("no-programs"));
+  VisitModal(
+      "QMessageBox", [&] { form.MakeStereogramClick(); }, Reject);
+  std::ofstream(Path("Dotweave")) << "#!/bin/sh\n";
+  fs::permissions(Path("Dotweave"), fs::perms::owner_all);
+  bool starts = false;
+  form.StartProgram = [&starts](const QString&, const QStringList&) { return starts; };
+  VisitModal(
+      "QMessageBox", [&] { form.MakeStereogramClick(); }, Reject);
+  starts = true;
+  form.MakeStereogramClick();
   EXPECT_EQ(missed_.Lines(), "");
 }
 
