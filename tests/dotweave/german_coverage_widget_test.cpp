@@ -83,6 +83,13 @@ TEST_F(GermanCoverageTest, MainWindowAndItsMessages) {
   VisitModal(
       "QMessageBox", [this] { form_->SaveImage(QString::fromStdString(Path("a.bmp")), 1); },
       Reject);
+  // A mask handed over while a dialog is open waits, and says so.
+  VisitModal(
+      "MediaOpenDialog", [this] { form_->OpenMaskClick(); },
+      [this](QWidget* dialog) {
+        form_->OpenHandedMask(QString::fromStdString(Path("sphere_ring.bmp")));
+        Reject(dialog);
+      });
   EXPECT_EQ(missed_.Lines(), "");
 }
 
