@@ -11,6 +11,7 @@
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -53,8 +54,11 @@ bool SomeoneListens(const QString& socketPath) {
 QString HandoverSocketPath() {
   const QString name = QStringLiteral("dotweave-%1").arg(getuid());
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
-    return runtime + QLatin1Char('/') + name + QStringLiteral(".socket");
+  const QString inRuntime = runtime + QLatin1Char('/') + name + QStringLiteral(".socket");
+  // A socket's path has room for so many bytes only; a longer one could never be listened at.
+  if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir() &&
+      QFile::encodeName(inRuntime).size() < qsizetype(sizeof(sockaddr_un::sun_path)))
+    return inRuntime;
   const QString folder = QDir::tempPath() + QLatin1Char('/') + name;
   mkdir(QFile::encodeName(folder).constData(), 0700);  // an existing one is checked below
   if (!PrivateFolder(folder)) return {};

@@ -20,7 +20,8 @@ inline constexpr char kHandoverAck[] = "OK\n";
 inline constexpr int kHandoverTimeout = 2000;
 
 // The user's socket: "dotweave-<uid>.socket" in $XDG_RUNTIME_DIR when that is an absolute
-// folder, else in a folder "dotweave-<uid>" of the temp folder that only the user may enter
+// folder whose path leaves room for the name, else in a folder "dotweave-<uid>" of the temp
+// folder that only the user may enter
 // (made on demand). Empty when neither is usable (a folder of that name that is not the user's
 // own, or open to others).
 QString HandoverSocketPath();

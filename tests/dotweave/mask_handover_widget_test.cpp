@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../shared/ui/qt_test_app.h"
+#include "../support/env_var.h"
 #include "../support/temp_dir.h"
 #include "dotweave/main_form.h"
 #include "dotweave/mask_handover.h"
@@ -114,6 +115,15 @@ TEST(HandoverRequest, TheSocketOfTheUserIsInTheRuntimeFolderAndNamesTheUser) {
   struct stat info{};
   ASSERT_EQ(stat(QFileInfo(path).absolutePath().toLocal8Bit().constData(), &info), 0);
   EXPECT_EQ(info.st_uid, getuid());
+}
+
+TEST_F(MaskHandoverTest, ARuntimeFolderTooDeepForASocketIsPassedOver) {
+  const std::string deep = Path(std::string(100, 'd'));
+  fs::create_directories(deep);
+  const testsupport::TEnvVar runtime("XDG_RUNTIME_DIR", deep);
+  const QString path = HandoverSocketPath();
+  EXPECT_FALSE(path.startsWith(QString::fromStdString(deep))) << path.toStdString();
+  EXPECT_LT(path.toUtf8().size(), 108);
 }
 
 TEST_F(MaskHandoverTest, AListenerTakesAPathAndAnswers) {
