@@ -1,7 +1,6 @@
 // Dotweave: the stereogram generator's window; "Dotweave MASK" opens and renders a depth mask, in
 // the Dotweave the user already runs when there is one.
 #include <QApplication>
-#include <QFileInfo>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
@@ -14,8 +13,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Dotweave"));
   const QStringList args = QApplication::arguments();
   const QString socketPath = HandoverSocketPath();
-  if (args.size() > 1 && HandMaskOver(socketPath, QFileInfo(args[1]).absoluteFilePath()))
-    return 0;
+  if (args.size() > 1 && HandStartupMaskOver(socketPath, args[1])) return 0;
   TMainForm form(QCoreApplication::applicationDirPath());
   form.ShowAtPlacement();
   // The first Dotweave of the user takes the masks later ones hand over.

@@ -90,6 +90,11 @@ bool HandMaskOver(const QString& socketPath, const QString& maskPath, int timeou
   return answer == kHandoverAck;
 }
 
+bool HandStartupMaskOver(const QString& socketPath, const QString& argument) {
+  const QFileInfo file(argument);
+  return file.isFile() && HandMaskOver(socketPath, file.absoluteFilePath());
+}
+
 TMaskListener::TMaskListener(QObject* parent)
     : QObject(parent), server_(new QLocalServer(this)) {
   connect(server_, &QLocalServer::newConnection, this, &TMaskListener::Accept);

@@ -34,6 +34,11 @@ QString ParseHandoverRequest(const QByteArray& line);
 bool HandMaskOver(const QString& socketPath, const QString& maskPath,
                   int timeoutMs = kHandoverTimeout);
 
+// "Dotweave MASK": hands the file MASK (relative to the working folder) over; false, and nothing
+// sent, when it is no file: this start's own window reports that, so its exit status never says
+// it went well.
+bool HandStartupMaskOver(const QString& socketPath, const QString& argument);
+
 // The server: calls Received with the path of each valid request, after it has answered it.
 class TMaskListener : public QObject {
  public:

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <filesystem>
@@ -131,6 +132,22 @@ TEST_F(MaskHandoverTest, AListenerTakesAPathAndAnswers) {
   EXPECT_TRUE(HandOver(mask_));
   QTRY_COMPARE_WITH_TIMEOUT(received_.size(), std::size_t(1), 20000);
   EXPECT_EQ(received_[0].toStdString(), mask_);
+}
+
+TEST_F(MaskHandoverTest, TheCommandLinesMaskIsHandedOverOnlyWhenItIsAFile) {
+  ASSERT_TRUE(listener_.Listen(Socket()));
+  const QString home = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir_.string()));
+  const struct {
+    QString argument;
+    bool handed;
+  } cases[] = {{"sphere_ring.bmp", true}, {"none.bmp", false}, {".", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Pumping([&] { return HandStartupMaskOver(Socket(), c.argument); }), c.handed)
+        << c.argument.toStdString();
+  QDir::setCurrent(home);
+  QTRY_COMPARE_WITH_TIMEOUT(received_.size(), std::size_t(1), 20000);
+  EXPECT_EQ(received_[0].toStdString(), mask_) << "made absolute";
 }
 
 TEST_F(MaskHandoverTest, NobodyListeningMeansNoHandOver) {
