@@ -235,12 +235,14 @@ class HandedMaskWindowTest : public MaskHandoverTest {
 
 TEST_F(HandedMaskWindowTest, ARunningWindowOpensAndRendersAHandedMask) {
   TMainForm& form = OpenShown();
+  form.showMinimized();
+  QTRY_VERIFY_WITH_TIMEOUT(form.isMinimized(), 20000);
   ASSERT_TRUE(HandOver(mask_));
   QTRY_COMPARE_WITH_TIMEOUT(received_.size(), std::size_t(1), 20000);
   EXPECT_EQ(form.Engine().Params.MaskFileName, mask_);
   EXPECT_EQ(form.RecentMasks().Items(), std::vector<std::string>{mask_});
   EXPECT_FALSE(form.Engine().OutputImage.Empty());
-  EXPECT_FALSE(form.isMinimized());
+  EXPECT_FALSE(form.isMinimized()) << "brought to the front";
 }
 
 TEST_F(HandedMaskWindowTest, AMaskHandedWhileADialogIsOpenWaitsForIt) {
