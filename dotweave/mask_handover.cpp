@@ -1,5 +1,10 @@
 #include "dotweave/mask_handover.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,10 +14,6 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <memory>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,13 +28,13 @@ bool SameUser(const QLocalSocket& socket) {
 
 // A folder of the user's own that no one else may enter.
 bool PrivateFolder(const QString& path) {
-  struct stat info{};
+  struct stat info {};
   if (lstat(QFile::encodeName(path).constData(), &info) != 0) return false;
   return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }
 
 bool SocketOfUser(const QString& path) {
-  struct stat info{};
+  struct stat info {};
   return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
          info.st_uid == getuid();
 }
@@ -95,8 +96,7 @@ bool HandStartupMaskOver(const QString& socketPath, const QString& argument) {
   return file.isFile() && HandMaskOver(socketPath, file.absoluteFilePath());
 }
 
-TMaskListener::TMaskListener(QObject* parent)
-    : QObject(parent), server_(new QLocalServer(this)) {
+TMaskListener::TMaskListener(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
   connect(server_, &QLocalServer::newConnection, this, &TMaskListener::Accept);
 }
 
@@ -145,5 +145,9 @@ void TMaskListener::ReadRequest(QLocalSocket* client, QByteArray& buffer) {
   client->disconnectFromServer();  // after the answer is out
   // The window may render at once; that runs outside this socket's signal.
   QMetaObject::invokeMethod(
-      this, [this, path] { if (Received) Received(path); }, Qt::QueuedConnection);
+      this,
+      [this, path] {
+        if (Received) Received(path);
+      },
+      Qt::QueuedConnection);
 }

@@ -126,7 +126,11 @@ class TMainForm : public QMainWindow, public TMaskHost {
   void NotAvailable(const QString& command);
   void ReportSettingsError(const std::string& problem);
   bool RunWork(const std::function<void()>& work);
-  bool RenderMask();  // false when the render ended in an error  // false when it ended in an error
+  bool RenderMask();  // false when the render ended in an error
+  // Make stereogram's steps; they throw what the user is to read.
+  std::string StereogramProgram();
+  void StartStereogramProgram(const std::string& program);  // writes the mask, then starts  //
+                                                            // false when it ended in an error
   QString L(const char* text);
   void ApplyLanguage();
   void ShowHelp(const std::string& topic);

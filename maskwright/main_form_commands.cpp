@@ -168,24 +168,32 @@ void TMainForm::MakeStereogramClick() {
   if (busy_ || !core_.ModelLoaded) return;
   const auto localize = [this](const std::string& text) { return Localize(text); };
   std::string program;
-  const bool found = RunCommand(this, [&] {
-    program = FindCompanionProgram(programDir_.toStdString(), kStereogramProgramFolder,
-                                   kStereogramProgram);
-    if (program.empty())
-      throw std::runtime_error(
-          Localize("Dotweave, the stereogram program, was not found beside this program or on "
-                   "the search path."));
-  }, kNoMemoryForMask, localize);
-  if (!found || !RenderMask()) return;
-  RunCommand(this, [&] {
-    const std::string folder = UserMasksFolder(props_.SaveDir);
-    if (folder.empty())
-      throw std::runtime_error(Localize("There is no folder to write the mask to."));
-    const std::string mask = WriteStereogramMask(core_.Mask, folder, modelFileName_);
-    if (!StartProgram(QString::fromStdString(program), {QString::fromStdString(mask)}))
-      throw TFileError(program, Localize("the program could not be started"));
-    SetStatusText(2, Localize("Opened in Dotweave:") + " " + mask);
-  }, kNoMemoryForMask, localize);
+  if (!RunCommand(
+          this, [&] { program = StereogramProgram(); }, kNoMemoryForMask, localize) ||
+      !RenderMask())
+    return;
+  RunCommand(
+      this, [&] { StartStereogramProgram(program); }, kNoMemoryForMask, localize);
+}
+
+std::string TMainForm::StereogramProgram() {
+  const std::string program =
+      FindCompanionProgram(programDir_.toStdString(), kStereogramProgramFolder, kStereogramProgram);
+  if (program.empty())
+    throw std::runtime_error(Localize(
+        "Dotweave, the stereogram program, was not found beside this program or on the search "
+        "path."));
+  return program;
+}
+
+void TMainForm::StartStereogramProgram(const std::string& program) {
+  const std::string folder = UserMasksFolder(props_.SaveDir);
+  if (folder.empty())
+    throw std::runtime_error(Localize("There is no folder to write the mask to."));
+  const std::string mask = WriteStereogramMask(core_.Mask, folder, modelFileName_);
+  if (!StartProgram(QString::fromStdString(program), {QString::fromStdString(mask)}))
+    throw TFileError(program, Localize("the program could not be started"));
+  SetStatusText(2, Localize("Opened in Dotweave:") + " " + mask);
 }
 
 void TMainForm::Stop1Click() { core_.CancelRequested = true; }

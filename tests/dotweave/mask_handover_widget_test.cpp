@@ -113,7 +113,7 @@ TEST(HandoverRequest, TheSocketOfTheUserIsInTheRuntimeFolderAndNamesTheUser) {
   const QString path = HandoverSocketPath();
   ASSERT_FALSE(path.isEmpty());
   EXPECT_TRUE(path.contains(QStringLiteral("dotweave-%1").arg(getuid()))) << path.toStdString();
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(stat(QFileInfo(path).absolutePath().toLocal8Bit().constData(), &info), 0);
   EXPECT_EQ(info.st_uid, getuid());
 }

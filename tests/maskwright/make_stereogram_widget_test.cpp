@@ -126,8 +126,8 @@ TEST_F(MakeStereogramTest, TheFolderOfTheLastSaveIsTheMasksFolder) {
 TEST_F(MakeStereogramTest, FailuresAreSaidAndAMissingProgramCostsNoFile) {
   const struct {
     const char* what;
-    bool program;   // the stand-in lies beside Maskwright
-    bool starts;    // the launcher succeeds
+    bool program;  // the stand-in lies beside Maskwright
+    bool starts;   // the launcher succeeds
     const char* message;
     std::size_t files;
   } cases[] = {
@@ -144,8 +144,8 @@ TEST_F(MakeStereogramTest, FailuresAreSaidAndAMissingProgramCostsNoFile) {
       static_cast<QMessageBox*>(box)->accept();
     });
     form.MakeStereogramClick();
-    EXPECT_TRUE(message.contains(QLatin1String(c.message))) << c.what << ": "
-                                                             << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String(c.message)))
+        << c.what << ": " << message.toStdString();
     EXPECT_EQ(MasksWritten().size(), c.files) << c.what;
     EXPECT_EQ(started_.size(), c.starts ? 0u : 1u) << c.what;
     started_.clear();

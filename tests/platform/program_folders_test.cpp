@@ -148,10 +148,10 @@ TEST_F(ProgramFoldersTest, TheCompanionProgramIsFoundBesideThenInTheBuildTreeThe
   const std::string bin = Path("build/maskwright");
   fs::create_directories(bin);
   const std::string onPath = program("path/Dotweave");
-  program("other/Dotweave", false);  // not runnable
+  program("other/Dotweave", false);                 // not runnable
   fs::create_directories(Path("folder/Dotweave"));  // a folder of that name
-  const TEnvVar path("PATH", "relative:" + Path("other") + ":" + Path("folder") + "::" +
-                                 Path("path"));
+  const TEnvVar path("PATH",
+                     "relative:" + Path("other") + ":" + Path("folder") + "::" + Path("path"));
   EXPECT_EQ(FindCompanionProgram(bin, "dotweave", "Dotweave"), onPath);
   const std::string inBuildTree = program("build/dotweave/Dotweave");
   EXPECT_EQ(FindCompanionProgram(bin, "dotweave", "Dotweave"), inBuildTree);
