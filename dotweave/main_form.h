@@ -184,6 +184,7 @@ class TMainForm : public QMainWindow, public TRenderHost {
   std::unique_ptr<TLivePreview> livePreview_;
   class QTimer* stepRender_ = nullptr;
   QString handedMask_;  // waits for the window to be free
+  bool pipelineRunning_ = false;  // between the render pipeline's LockCommands(true) and (false)
   class QTimer* handedMaskRetry_ = nullptr;
   bool WindowBusy() const;
   void OpenWaitingMask();

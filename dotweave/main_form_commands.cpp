@@ -89,6 +89,7 @@ void TMainForm::UpdateCommands() {
 }
 
 void TMainForm::LockCommands(bool busy) {
+  pipelineRunning_ = busy;
   if (AnimationDialogOpen()) return;
   SetMenuEnabled(textureMenu_, !busy);
   SetMenuEnabled(maskMenu_, !busy);
@@ -207,8 +208,9 @@ void TMainForm::OpenHandedMask(const QString& path) {
 }
 
 bool TMainForm::WindowBusy() const {
-  return engine_.RenderInProgress || animationDialog_ || QApplication::activeModalWidget() ||
-         QApplication::activePopupWidget();
+  // The pipeline pumps messages while it reads the files too, before RenderInProgress is set.
+  return pipelineRunning_ || engine_.RenderInProgress || animationDialog_ ||
+         QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
 
 void TMainForm::OpenWaitingMask() {

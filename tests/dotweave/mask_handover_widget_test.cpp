@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -260,6 +261,28 @@ TEST_F(HandedMaskWindowTest, AMaskHandedWhileADialogIsOpenWaitsForIt) {
   QTRY_COMPARE_WITH_TIMEOUT(received_.size(), std::size_t(1), 20000);
   EXPECT_EQ(form.Engine().Params.MaskFileName, mask_);
   EXPECT_EQ(Status0(), "");
+}
+
+TEST_F(HandedMaskWindowTest, AMaskHandedDuringARenderOpensAfterIt) {
+  TMainForm& form = OpenShown();
+  const std::string first = Path("first.bmp");
+  fs::copy_file(mask_, first);
+  TStereoParams& p = form.Engine().Params;
+  p.CustomRez = true;
+  p.PWidth = p.PHeight = 2000;  // long enough to pump messages
+  p.MaskFileName = first;
+  // Comes at the pipeline's first message pump, while it reads the files (before the render
+  // proper sets RenderInProgress).
+  bool handed = false;
+  QTimer::singleShot(0, &form, [&] {
+    handed = true;
+    form.OpenHandedMask(QString::fromStdString(mask_));
+  });
+  form.SpRunClick();
+  ASSERT_TRUE(handed) << "during the render";
+  EXPECT_TRUE(received_.empty()) << "not during the render";
+  QTRY_COMPARE_WITH_TIMEOUT(received_.size(), std::size_t(1), 20000);
+  EXPECT_EQ(p.MaskFileName, mask_);
 }
 
 }  // namespace
