@@ -13,7 +13,8 @@ namespace {
 
 const char* const kButtons[] = {"SpMask",      "SpText",    "SpSave",   "btnPrint", "SpExport",
                                 "BlendButton", "SpOptions", "SPWizard", "SpRnd",    "SpRun",
-                                "SpFull",      "SpHelp",    "SpExit",   "SpOpen"};
+                                "SpFull",      "SpHelp",    "SpExit",   "SpOpen",
+                                "SpMakeStereogram"};
 
 QImage ImageOf(const QPixmap& pixmap) {
   return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
