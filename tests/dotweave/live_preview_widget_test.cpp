@@ -188,7 +188,8 @@ TEST_F(LivePreviewTest, DialogsMoveThePictureAndCancelRestores) {
       t.start();
       c.change(dialog);
       changeMs = t.nsecsElapsed() / 1e6;
-      QTRY_VERIFY_WITH_TIMEOUT(!(Shown() == before), 20000);
+      // A gtest failure (not a Qt Test one) lets ActOnModal close the dialog.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !(Shown() == before); }, 20000));
       changed = true;
       Child<QPushButton>(dialog, c.cancel)->click();
     });
@@ -239,7 +240,7 @@ TEST_F(LivePreviewTest, BlendingFollowsQuickChangesAndApplyKeepsTheNewest) {
     Child<QCheckBox>(dialog, "InverseBox")->click();
     last = qobject_cast<TBlendForm*>(dialog)->Blender();
     const TDIB expected = BlendedPreview(output, last, before);
-    QTRY_VERIFY_WITH_TIMEOUT(Shown() == expected, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown() == expected; }, 20000));
     // Nothing older lands after the newest.
     QCoreApplication::processEvents();
     EXPECT_TRUE(Shown() == expected);
