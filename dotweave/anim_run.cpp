@@ -15,6 +15,7 @@
 #include "dotweave/main_form.h"
 #include "engine/fit_mask.h"
 #include "platform/errors.h"
+#include "platform/video_files.h"
 #include "dotweave/core/window_rules.h"
 #include "shared/ui/command_errors.h"
 #include "shared/ui/compression_dialog.h"
@@ -68,7 +69,7 @@ void TAnimForm::LoadInput(const QString& path) {
       kNoMemoryForPicture, Localizer());
   if (!error.isEmpty()) QMessageBox::critical(this, windowTitle(), error);
   if (!loaded) return;
-  const std::string format = main_.Localize(InputInfoFormat(input_.Kind, input_.FrameCount));
+  const std::string format = InputInfoFormat(input_, Localizer());
   InfoLabel->setText(
       QString::fromStdString(InputInfoText(format, input_, main_.Engine().MaskImage)));
   DrawPreview();
@@ -79,7 +80,7 @@ void TAnimForm::LoadInput(const QString& path) {
 
 // The naming rule and the unknown type are the dialog's own messages; other errors name the file.
 void TAnimForm::ShowLoadError(const TFileError& error) {
-  const QString reason = QString::fromStdString(main_.Localize(error.Reason()));
+  const QString reason = QString::fromStdString(InputErrorReason(error, Localizer()));
   const bool own = AnimInputKindOf(error.FileName()) == TAnimInputKind::None ||
                    error.Reason().rfind("First bitmap", 0) == 0;
   QMessageBox::critical(this, windowTitle(),
@@ -140,7 +141,9 @@ void TAnimForm::RenderButtonClick() {
 
 void TAnimForm::RenderTo(const QString& path) {
   SetRunning(true);
-  StatusLabel->setText(L("Rendering AVI file, press Cancel to stop..."));
+  StatusLabel->setText(QString::fromStdString(
+      VideoTypeText(path.toStdString(), "Rendering AVI file, press Cancel to stop...",
+                    "Rendering %s file, press Cancel to stop...", Localizer())));
   TAnimRun run;
   run.OutputFile = path.toStdString();
   run.FrameRate = RateEdit->value();
@@ -149,7 +152,8 @@ void TAnimForm::RenderTo(const QString& path) {
   const QString error = CommandError(
       [&] {
         const TAnimOutcome outcome = RenderAnimation(main_.Engine(), video_, input_, run);
-        StatusLabel->setText(L(AnimResultText(outcome.Result)));
+        StatusLabel->setText(QString::fromStdString(
+            AnimResultText(outcome.Result, input_.FileName, run.OutputFile, Localizer())));
       },
       kNoMemoryForPicture, Localizer());
   SetRunning(false);

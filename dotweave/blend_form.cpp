@@ -77,6 +77,7 @@ TBlendForm::TBlendForm(TDIB& output, TIniFile& settings, TRenderHost& window,
   LoadControls();
   MakePreviewSource();
   ModeClick();
+  loaded_ = true;
   CancelButton->setFocus();
 }
 
@@ -214,12 +215,13 @@ void TBlendForm::ShowColor() {
   ColorShape->setPalette(pal);
 }
 
-// The preview step, on every change of a control.
+// The preview step, on every change of a control; the window's picture follows after the first.
 void TBlendForm::ModeClick() {
   ReadControls();
   if (source_.Empty()) return;
   blender_.Blend(source_, PreviewBox->DIB());
   PreviewBox->DIBChanged();
+  if (loaded_ && host_.PreviewBlend && !applying_) host_.PreviewBlend(blender_);
 }
 
 void TBlendForm::ColorButtonClick() {

@@ -56,6 +56,7 @@ class TBlendForm : public QDialog {
   TDIB source_;            // the reduced copy of the picture
   TColor lastChosen_ = 0;  // where the colour chooser starts: black at first
   bool applying_ = false;
+  bool loaded_ = false;  // the controls hold the stored values; changes from here are the user's
   TDXPaintBox* PreviewBox = nullptr;
   TRadioGroup* Mode = nullptr;
   QSlider* HorBar = nullptr;

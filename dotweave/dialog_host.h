@@ -7,6 +7,8 @@
 
 #include "engine/stereo_params.h"
 
+class TBlender;
+
 struct TDialogHost {
   // Every caption, hint and item passes through here; without a language the text stays English.
   std::function<QString(const char*)> Localize;
@@ -27,6 +29,8 @@ struct TDialogHost {
   // The same for the dot-colours dialog: its colours and "UseGradient" over the settings of the
   // window or of the dialog that opened it.
   std::function<void(const std::vector<TColor>&, bool useGradient)> PreviewColors;
+  // The same for the blending dialog: the window's stereogram with this blend laid over it.
+  std::function<void(const TBlender&)> PreviewBlend;
 
   // This host for a dot-colours dialog opened from a settings dialog: its colours preview over
   // the settings that `shown` gives (what the settings dialog shows).

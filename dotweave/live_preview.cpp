@@ -108,6 +108,7 @@ bool TLivePreview::Load(const TStereoParams& p, TDIB& mask, TDIB& texture) {
 }
 
 void TLivePreview::RenderOne(const TRequest& request, std::uint64_t generation) {
+  if (request.Blend) return BlendOne(request, generation);
   TEngine engine;
   TPreviewHost host;
   host.Engine = &engine;
@@ -128,6 +129,29 @@ void TLivePreview::RenderOne(const TRequest& request, std::uint64_t generation) 
     FillPreviewBuffer(out, engine.PatternImage, RenderBitCount(engine.Params), size, buffer);
   } catch (...) {
     return;  // the dialog's OK shows the error when the real render meets it
+  }
+  Deliver(generation, std::move(buffer));
+}
+
+// The blend as "Apply" would lay it over the whole picture, then shrunk as the window shows it.
+void TLivePreview::BlendOne(const TRequest& request, std::uint64_t generation) {
+  const TDIB& picture = *request.Blend->Picture;
+  TBlender blender = request.Blend->Blender;
+  blender.Preview = true;  // no progress or message pumping from this thread
+  blender.ProgressBar = nullptr;
+  TDIB blended, buffer;
+  try {
+    blended.SetColorTable(picture.ColorTable());
+    blended.SetSize(picture.Width(), picture.Height(), picture.BitCount());
+    blender.Blend(picture, blended);
+    if (latest_.load() != generation) return;
+    const TPixelSize size =
+        PreviewBufferSize(picture.Width(), picture.Height(), request.Area.Width,
+                          request.Area.Height, request.Screen.Width, request.Screen.Height);
+    // An 8-bit stereogram carries its pattern's table, which the window's preview takes.
+    FillPreviewBuffer(blended, TDIB(), RenderBitCount(request.Params), size, buffer);
+  } catch (...) {
+    return;  // "Apply" reports what fails
   }
   Deliver(generation, std::move(buffer));
 }

@@ -10,11 +10,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "dotweave/core/window_rules.h"
+#include "engine/blender.h"
 #include "engine/engine.h"
 
 // The preview area's buffer of a picture: sized by PreviewBufferSize (`area`, `screen`), the
@@ -30,6 +32,13 @@ class TLivePreview : public QObject {
     TRandom Random;  // the window's, so the preview is the picture a render would make next
     TPixelSize Area{0, 0};
     TPixelSize Screen{1024, 768};
+    // Set while the blending dialog is open: the preview is this blend laid over the window's
+    // stereogram (a copy, shared by the dialog's requests) instead of a render of Params.
+    struct TBlendOver {
+      std::shared_ptr<const TDIB> Picture;
+      TBlender Blender;
+    };
+    std::optional<TBlendOver> Blend = std::nullopt;
   };
 
   explicit TLivePreview(QObject* parent = nullptr);
@@ -51,6 +60,7 @@ class TLivePreview : public QObject {
   void Work();
   void RenderOne(const TRequest& request, std::uint64_t generation);
   bool Load(const TStereoParams& p, TDIB& mask, TDIB& texture);
+  void BlendOne(const TRequest& request, std::uint64_t generation);
   void Deliver(std::uint64_t generation, TDIB buffer);
 
   std::mutex mutex_;

@@ -8,10 +8,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dotweave/core/dotweave_settings.h"
 #include "dotweave/core/stereo_form_rules.h"
+#include "dotweave/live_preview.h"
 #include "engine/engine.h"
 #include "platform/ini_file.h"
 #include "platform/recent_files.h"
@@ -25,7 +27,6 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class TDXPaintBox;
-class TLivePreview;
 
 class TMainForm : public QMainWindow, public TRenderHost {
   Q_OBJECT
@@ -112,8 +113,10 @@ class TMainForm : public QMainWindow, public TRenderHost {
 
   // The live preview: the preview area shows the stereogram of `params` as soon as a worker has
   // rendered it; the window's engine and its picture stay as they are. End it with
-  // EndLivePreview: `keep` false shows the window's picture again.
-  void RequestLivePreview(const TStereoParams& params);
+  // EndLivePreview: `keep` false shows the window's picture again. With `blend`, the preview is
+  // that blend over the window's stereogram instead.
+  void RequestLivePreview(const TStereoParams& params,
+                          std::optional<TLivePreview::TRequest::TBlendOver> blend = std::nullopt);
   void EndLivePreview(bool keep);
   TLivePreview& LivePreview() { return *livePreview_; }
   // "+"/"-" and Ctrl+wheel (depth), "]"/"[" (period): the setting changes as the options dialog

@@ -41,8 +41,10 @@ static bool RunColorListDialog(TForm& dialog, TStereoParams& params) {
   return true;
 }
 
-void TMainForm::RequestLivePreview(const TStereoParams& params) {
+void TMainForm::RequestLivePreview(const TStereoParams& params,
+                                   std::optional<TLivePreview::TRequest::TBlendOver> blend) {
   TLivePreview::TRequest request{params, engine_.Random};
+  request.Blend = std::move(blend);
   request.Area = {preview_->width(), preview_->height()};
   if (screen()) request.Screen = {screen()->size().width(), screen()->size().height()};
   livePreview_->Request(std::move(request));
@@ -83,11 +85,18 @@ void TMainForm::Randomdotcolors1Click() {
   UpdateCommands();
 }
 
-// The blend is laid over the picture as it is; nothing is rendered again.
+// The blend is laid over the picture as it is; nothing is rendered again. The live preview blends
+// a copy, since "Apply" blends the picture itself in place.
 void TMainForm::Blending1Click() {
   if (engine_.OutputImage.Empty()) return;
-  TBlendForm dialog(engine_.OutputImage, *settings_, *this, DialogHost(), this);
-  if (dialog.exec() == QDialog::Accepted) ShowPreview();
+  TDialogHost host = DialogHost();
+  host.PreviewBlend = [this, picture = std::make_shared<const TDIB>(engine_.OutputImage)](
+                          const TBlender& blender) {
+    RequestLivePreview(engine_.Params, TLivePreview::TRequest::TBlendOver{picture, blender});
+  };
+  TBlendForm dialog(engine_.OutputImage, *settings_, *this, host, this);
+  dialog.exec();
+  EndLivePreview(false);  // after "Apply" the window's picture is the blended one
   SetStatusText(0, "");
   SetProgress(0);
 }

@@ -101,13 +101,24 @@ TAnimInput OpenAnimationInput(TEngine& engine, TVideoPort& video, const std::str
   }
 }
 
-const char* InputInfoFormat(TAnimInputKind kind, int frames) {
+std::string InputInfoFormat(const TAnimInput& input, const TLocalizeText& localize) {
   // One frame has a text of its own, so that each language can say it in the singular.
-  if (frames == 1)
-    return kind == TAnimInputKind::Avi ? "AVI file '%s',%s%d x %d, %d frame"
-                                       : "Bitmap file '%s',%s%d x %d, %d frame";
-  return kind == TAnimInputKind::Avi ? "AVI file '%s',%s%d x %d, %d frames"
-                                     : "Bitmap file '%s',%s%d x %d, %d frames";
+  const bool one = input.FrameCount == 1;
+  if (input.Kind != TAnimInputKind::Avi)
+    return localize(one ? "Bitmap file '%s',%s%d x %d, %d frame"
+                        : "Bitmap file '%s',%s%d x %d, %d frames");
+  return VideoTypeText(input.FileName,
+                       one ? "AVI file '%s',%s%d x %d, %d frame"
+                           : "AVI file '%s',%s%d x %d, %d frames",
+                       one ? "%s file '%s',%s%d x %d, %d frame"
+                           : "%s file '%s',%s%d x %d, %d frames",
+                       localize);
+}
+
+std::string InputErrorReason(const TFileError& error, const TLocalizeText& localize) {
+  if (error.Reason() != kUnreadableVideo) return localize(error.Reason());
+  return VideoTypeText(error.FileName(), kUnreadableVideo, "cannot be read as a video of type %s",
+                       localize);
 }
 
 std::string InputInfoText(const std::string& format, const TAnimInput& input, const TDIB& mask) {
@@ -169,6 +180,25 @@ const char* AnimResultText(TAnimResult result) {
       return "The input holds no frame: no AVI file was written.";
   }
   return "";
+}
+
+std::string AnimResultText(TAnimResult result, const std::string& input, const std::string& output,
+                           const TLocalizeText& localize) {
+  switch (result) {
+    case TAnimResult::Done:
+      return VideoTypeText(output, AnimResultText(result), "%s file was rendered successfully.",
+                           localize);
+    case TAnimResult::InputFailed:
+      return VideoTypeText(input, AnimResultText(result), "Error opening input %s.", localize);
+    case TAnimResult::NoInput:
+      return VideoTypeText(input, AnimResultText(result), "Input %s was not initialized properly.",
+                           localize);
+    case TAnimResult::NoFrames:
+      return VideoTypeText(output, AnimResultText(result),
+                           "The input holds no frame: no %s file was written.", localize);
+    default:
+      return localize(AnimResultText(result));
+  }
 }
 
 namespace {

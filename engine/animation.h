@@ -8,11 +8,13 @@
 // an AVI or a frame that cannot be read, a missing texture) throws TFileError naming the file and
 // the reason; the run then closes its input and output before the error leaves it.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/blender.h"
 #include "engine/engine.h"
 #include "engine/fit_mask.h"
+#include "platform/errors.h"
 
 // What the renderer needs of the AVI reader and writer. TVideoWriter has these operations under
 // these names; TVideoPortOf<TVideoWriter> hands it over without the engine knowing it.
@@ -81,11 +83,17 @@ TAnimInputKind AnimInputKindOf(const std::string& fileName);
 // read); MaskImage is then as it was.
 TAnimInput OpenAnimationInput(TEngine& engine, TVideoPort& video, const std::string& fileName);
 
+// The reason of an error of OpenAnimationInput as shown, translated: a file that is no video at
+// all is named by the type its name claims ("cannot be read as a video of type WebM").
+using TLocalizeText = std::function<std::string(const std::string&)>;
+std::string InputErrorReason(const TFileError& error, const TLocalizeText& localize);
+
 // The information text of a loaded input ("AVI file '%s',%s%d x %d, %d frames" or its bitmap
 // form) from the translated format, with MaskImage's size.
 std::string InputInfoText(const std::string& format, const TAnimInput& input, const TDIB& mask);
-// The English format for an input of `frames` frames (a form of its own for one frame).
-const char* InputInfoFormat(TAnimInputKind kind, int frames);
+// The translated format of an input (a form of its own for one frame); a video of another type
+// than AVI is named by its type ("MP4 file '%s',...").
+std::string InputInfoFormat(const TAnimInput& input, const TLocalizeText& localize);
 
 // "AVI file length: %8.2f s" of `frames` at `framesPerSecond`, from the translated format.
 std::string LengthText(const std::string& format, int frames, int framesPerSecond);
@@ -118,6 +126,9 @@ enum class TAnimResult {
 };
 // The status text of a result, in English (the caller translates it).
 const char* AnimResultText(TAnimResult result);
+// The same translated, naming the type of the `input` or `output` video where it says AVI.
+std::string AnimResultText(TAnimResult result, const std::string& input, const std::string& output,
+                           const TLocalizeText& localize);
 
 struct TAnimRun {
   std::string OutputFile;

@@ -65,7 +65,7 @@ class TSeqForm : public QDialog {
   bool RunExport(const std::function<void()>& exportFrames);
   void ExportBmp(const QString& file);
   void ExportAvi(const QString& file);
-  bool StartExport(const char* status);
+  bool StartExport(const std::string& status);  // translated
   void SetExporting(bool on);
   void Finish(const std::string& status);
   void ExportRadioGroupClick();

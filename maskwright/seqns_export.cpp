@@ -20,6 +20,7 @@
 #include "platform/bmp.h"
 #include "shared/ui/command_errors.h"
 #include "platform/errors.h"
+#include "platform/video_files.h"
 #include "shared/ui/media_dialogs.h"
 #include "shared/video/avi_video.h"
 
@@ -59,10 +60,10 @@ void TSeqForm::Finish(const std::string& status) {
 void TSeqForm::CancelButtonClick() { context_.Core->CancelRequested = true; }
 
 // Prepares the turn: the fixed depth range, the status, the rotation step per frame.
-bool TSeqForm::StartExport(const char* status) {
+bool TSeqForm::StartExport(const std::string& status) {
   TMaskCore& core = *context_.Core;
   GetMaxBox(core, ByX->isChecked(), ByY->isChecked(), ByZ->isChecked());
-  StatusLabel->setText(L(status));
+  StatusLabel->setText(QString::fromStdString(status));
   ProgressBar->setRange(0, LengthUpDown->value());
   ProgressBar->setValue(0);
   PrepareRotation(core, XUpDown->value(), YUpDown->value(), ZUpDown->value(),
@@ -100,7 +101,7 @@ bool TSeqForm::RunExport(const std::function<void()>& exportFrames) {
 
 void TSeqForm::ExportBmp(const QString& file) {
   TMaskCore& core = *context_.Core;
-  StartExport("Rendering BMP sequence...");
+  StartExport(context_.Host->Localize("Rendering BMP sequence..."));
   // Frames are named after the chosen file, extension and all: turn.bmp0000.bmp, ...
   const QFileInfo chosen(file);
   const std::string prefix = QDir(chosen.absolutePath()).filePath(chosen.fileName()).toStdString();
@@ -120,7 +121,11 @@ void TSeqForm::ExportBmp(const QString& file) {
 void TSeqForm::ExportAvi(const QString& file) {
   TMaskCore& core = *context_.Core;
   TMaskHost& host = *context_.Host;
-  StartExport("Rendering AVI file, press Cancel to stop...");
+  // The texts name the type written where they always said AVI.
+  const std::string name = file.toStdString();
+  const std::function<std::string(const std::string&)> localize = [&host](const std::string& text) { return host.Localize(text); };
+  StartExport(VideoTypeText(name, "Rendering AVI file, press Cancel to stop...",
+                            "Rendering %s file, press Cancel to stop...", localize));
   writer_->SetFrameRate(static_cast<std::uint16_t>(FPSUpDown->value()));
   // A file that cannot be made shows as a failed first write.
   writer_->OpenOutput(&core.Mask, file.toStdString());
@@ -140,7 +145,8 @@ void TSeqForm::ExportAvi(const QString& file) {
   if (outcome.Cancelled || outcome.Failed) {
     std::string reason = writer_->OutputOpen() ? "Bad format" : "Error opening file";
     writer_->ErrorText(reason);
-    Finish(outcome.Cancelled ? host.Localize("Rendering of AVI file was canceled.")
+    Finish(outcome.Cancelled ? VideoTypeText(name, "Rendering of AVI file was canceled.",
+                                             "Rendering of %s file was canceled.", localize)
                              : host.Localize("Error writing rendered frame:") + " " + reason);
     // A cancelled file keeps the frames rendered; a failed one goes, and the earlier file stays.
     if (outcome.Cancelled)
@@ -150,7 +156,8 @@ void TSeqForm::ExportAvi(const QString& file) {
     return;
   }
   const bool closed = writer_->CloseOutput();
-  Finish(closed ? host.Localize("AVI file was rendered successfully.")
+  Finish(closed ? VideoTypeText(name, "AVI file was rendered successfully.",
+                                "%s file was rendered successfully.", localize)
                 : host.Localize("Error writing rendered frame:") + " " + "Error writing file");
 }
 

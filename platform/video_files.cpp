@@ -33,3 +33,23 @@ bool IsVideoInputName(const std::string& path) {
   const auto& list = VideoInputExtensions();
   return std::find(list.begin(), list.end(), LowerExtension(path)) != list.end();
 }
+
+std::string VideoTypeName(const std::string& path) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {".avi", "AVI"}, {".mp4", "MP4"}, {".m4v", "MP4"}, {".webm", "WebM"},
+      {".mkv", "MKV"}, {".mov", "MOV"}, {".gif", "GIF"}};
+  const std::string ext = LowerExtension(path);
+  for (const auto& [extension, name] : kNames)
+    if (ext == extension) return name;
+  return "";
+}
+
+std::string VideoTypeText(const std::string& path, const char* aviText, const char* typedText,
+                          const std::function<std::string(const std::string&)>& localize) {
+  const std::string type = VideoTypeName(path);
+  if (type.empty() || type == "AVI") return localize(aviText);
+  std::string text = localize(typedText);
+  const std::size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, type);
+  return text;
+}

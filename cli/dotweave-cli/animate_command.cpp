@@ -14,6 +14,8 @@
 
 namespace {
 
+std::string KeepEnglish(const std::string& text) { return text; }
+
 // Frames done out of all, on standard error.
 class TFrameProgress : public TAnimRunHost {
  public:
@@ -46,7 +48,8 @@ TCompressOptions CompressOptionsOf(const TRenderOptions& options, const TIniFile
 // Why a run that did not end well failed, naming the file at fault.
 TFileError RunError(const TRenderOptions& options, const TAnimOutcome& outcome) {
   if (outcome.Result == TAnimResult::InputFailed)
-    return TFileError(options.mask, "cannot be read as a video");
+    return TFileError(options.mask, InputErrorReason(TFileError(options.mask, kUnreadableVideo),
+                                                     KeepEnglish));
   if (outcome.Result == TAnimResult::NoFrames)
     return TFileError(options.mask, "holds no frame: no video was written");
   if (outcome.ReadFailed)
@@ -62,7 +65,12 @@ int Animate(const TRenderOptions& options, std::ostream& err) {
   TVideoWriter writer;
   writer.SetCompressOptions(CompressOptionsOf(options, ini, err));
   TVideoPortOf<TVideoWriter> video(writer);
-  const TAnimInput input = OpenAnimationInput(engine, video, options.mask);
+  TAnimInput input;
+  try {
+    input = OpenAnimationInput(engine, video, options.mask);
+  } catch (const TFileError& error) {
+    throw TFileError(error.FileName(), InputErrorReason(error, KeepEnglish));
+  }
   TBlender blender;
   LoadBlending(ini, blender);
   blender.Preview = false;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/errors.h"
+#include "platform/video_files.h"
 #include "shared/video/avi_streams.h"
 
 extern "C" {
@@ -132,7 +133,7 @@ std::int64_t TAviInput::CountFrames(bool& cut) {
 
 const char* TAviInput::Init(const std::string& fileName) {
   fileName_ = fileName;
-  if (!OpenFormat()) return "cannot be read as a video file";
+  if (!OpenFormat()) return kUnreadableVideo;
   if (!stream_) return "holds no video stream";
   const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
   if (!decoder) return "no decoder for its video codec";
@@ -149,7 +150,7 @@ const char* TAviInput::Init(const std::string& fileName) {
     length_ = CountFrames(cut);
     if (length_ == 0) return "holds no video frames";
     if (cut) return "is cut short or damaged: frames are missing";
-    if (!OpenFormat() || !stream_) return "cannot be read as a video file";
+    if (!OpenFormat() || !stream_) return kUnreadableVideo;
     next_ = 0;
     return nullptr;
   }

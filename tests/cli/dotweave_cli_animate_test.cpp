@@ -116,6 +116,8 @@ TEST_F(DotweaveCliAnimate, RandomDotsStartAsRenderAndRunOn) {
 TEST_F(DotweaveCliAnimate, UnreadableInputsExitWithOneAndLeaveNoOutput) {
   WriteBmp(Mask(0), Path("shot.bmp"));
   WriteBytes(Path("junk.avi"), std::string("RIFF\x10\0\0\0AVI LIST", 16));
+  for (const char* name : {"junk.webm", "junk.mp4", "junk.gif"})
+    WriteBytes(Path(name), "not a video at all, only words");
   WriteBmp(Mask(0), Path("b0000.bmp"));
   WriteBytes(Path("b0001.bmp"), "BM not a picture");
   TVideoWriter empty;  // a video without frames: nothing to render is no success
@@ -126,7 +128,11 @@ TEST_F(DotweaveCliAnimate, UnreadableInputsExitWithOneAndLeaveNoOutput) {
       {Path("shot.bmp"), "First bitmap in sequence must be named like: \"NAME0000.bmp\""},
       {Path("m0000.png"), "Unsupported file type"},
       {Path("missing.avi"), "file not found"},
-      {Path("junk.avi"), "junk.avi: cannot be read"},
+      {Path("junk.avi"), "junk.avi: cannot be read as a video file"},
+      // The other types name the type the file claims.
+      {Path("junk.webm"), "junk.webm: cannot be read as a video of type WebM"},
+      {Path("junk.mp4"), "junk.mp4: cannot be read as a video of type MP4"},
+      {Path("junk.gif"), "junk.gif: cannot be read as a video of type GIF"},
       {Path("b0000.bmp"), "b0001.bmp"},
       {Path("empty.avi"), "empty.avi: holds no frame"},
   };

@@ -121,6 +121,27 @@ TEST_F(AnimFormTest, LoadingASequenceShowsItAndRendersTheFirstFrame) {
   EXPECT_EQ(view.PixelColor(120, 55), 0);
 }
 
+// The status and the information label name the type written and read; AVI keeps its texts.
+TEST_F(AnimFormTest, TextsNameTheVideoType) {
+  const struct {
+    const char* file;
+    const char* type;
+  } cases[] = {{"out.avi", "AVI"}, {"out.mp4", "MP4"}, {"out.gif", "GIF"}, {"out.mkv", "MKV"}};
+  TAnimForm& dialog = Open();
+  const std::string sequence = Sequence(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString type = QString::fromLatin1(c.type);
+    dialog.LoadInput(QString::fromStdString(sequence));
+    dialog.RenderTo(QString::fromStdString(Path(c.file)));
+    EXPECT_EQ(Find<QLabel>("StatusLabel")->text(), type + " file was rendered successfully.");
+    dialog.LoadInput(QString::fromStdString(Path(c.file)));
+    const QString info = Find<QLabel>("InfoLabel")->text();
+    EXPECT_TRUE(info.startsWith(type + " file '" + c.file + "',\n")) << info.toStdString();
+    EXPECT_TRUE(info.endsWith(", 3 frames")) << info.toStdString();
+  }
+}
+
 TEST_F(AnimFormTest, RenderWritesEveryFrameAndKeepsTheInput) {
   TAnimForm& dialog = Open();
   dialog.LoadInput(QString::fromStdString(Sequence(4)));

@@ -158,6 +158,20 @@ TEST_F(GermanCoverageTest, AnimationDialog) {
       "MediaSaveDialog", [&] { Click(&dialog, "RenderButton"); }, Reject);
   dialog.RenderTo(QString::fromStdString(Path("out.avi")));
   dialog.LoadInput(QString::fromStdString(Path("out.avi")));
+  // The texts of the other video types, and one that is no video.
+  dialog.LoadInput(QString::fromStdString(Path("shot0000.bmp")));
+  dialog.RenderTo(QString::fromStdString(Path("out.gif")));
+  EXPECT_EQ(dialog.findChild<QLabel*>("StatusLabel")->text(),
+            "Die GIF-Datei wurde erfolgreich berechnet.");
+  dialog.LoadInput(QString::fromStdString(Path("out.gif")));
+  std::ofstream(Path("junk.webm")) << "not a video";
+  VisitModal(
+      "QMessageBox", [&] { dialog.LoadInput(QString::fromStdString(Path("junk.webm"))); },
+      [](QWidget* box) {
+        EXPECT_TRUE(qobject_cast<QMessageBox*>(box)->text().endsWith(
+            "kann nicht als Video vom Typ WebM gelesen werden"));
+        Reject(box);
+      });
   VisitModal(
       "QMessageBox", [&] { dialog.LoadInput(QString::fromStdString(Path("sphere_ring.bmp"))); },
       Reject);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 #include <QWheelEvent>
@@ -16,6 +17,7 @@
 
 #include "../support/temp_dir.h"
 #include "dialog_test_support.h"
+#include "dotweave/blend_form.h"
 #include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
 #include "engine/pipeline.h"
@@ -155,6 +157,12 @@ TEST_F(LivePreviewTest, DialogsMoveThePictureAndCancelRestores) {
        "CancelButton"},
       {"Randomdotcolors1", "RandomColorsForm",
        [](QWidget* d) { Child<QCheckBox>(d, "SelectedOnlyBox")->click(); }, "CancelBtn"},
+      {"Blending1", "BlendForm",
+       [](QWidget* d) {
+         auto* volume = Child<QSlider>(d, "Parametr");
+         volume->setValue(volume->value() == 100 ? 90 : 100);
+       },
+       "CancelButton"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
@@ -180,7 +188,8 @@ TEST_F(LivePreviewTest, DialogsMoveThePictureAndCancelRestores) {
       t.start();
       c.change(dialog);
       changeMs = t.nsecsElapsed() / 1e6;
-      QTRY_VERIFY_WITH_TIMEOUT(!(Shown() == before), 20000);
+      // A gtest failure (not a Qt Test one) lets ActOnModal close the dialog.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !(Shown() == before); }, 20000));
       changed = true;
       Child<QPushButton>(dialog, c.cancel)->click();
     });
@@ -197,6 +206,56 @@ TEST_F(LivePreviewTest, DialogsMoveThePictureAndCancelRestores) {
     EXPECT_TRUE(Shown() == before);
     form_.reset();
   }
+}
+
+// What the window shows of its stereogram with this blend laid over it.
+TDIB BlendedPreview(const TDIB& output, TBlender blender, const TDIB& shown) {
+  TDIB blended;
+  blended.SetColorTable(output.ColorTable());
+  blended.SetSize(output.Width(), output.Height(), output.BitCount());
+  blender.Preview = true;
+  blender.ProgressBar = nullptr;
+  blender.Blend(output, blended);
+  TDIB buffer;
+  FillPreviewBuffer(blended, TDIB(), output.BitCount(), {shown.Width(), shown.Height()}, buffer);
+  return buffer;
+}
+
+// Quick changes in the blending dialog end with the newest blend behind it, exactly what "Apply"
+// then lays over the picture; the settings keep it as the dialog stores it. (Blending takes
+// 24-bit pictures only.)
+TEST_F(LivePreviewTest, BlendingFollowsQuickChangesAndApplyKeepsTheNewest) {
+  TMainForm& form = OpenRendered();
+  const TDIB output = form.Engine().OutputImage;
+  const TDIB before = Shown();
+  TDIB live;
+  TBlender last;
+  ActOnModal("BlendForm", [&](QWidget* dialog) {
+    auto* volume = Child<QSlider>(dialog, "Parametr");
+    auto* across = Child<QSlider>(dialog, "HorBar");
+    for (int v = 0; v <= 100; v += 10) {
+      volume->setValue(v);
+      across->setValue(100 - v / 2);
+    }
+    Child<QCheckBox>(dialog, "InverseBox")->click();
+    last = qobject_cast<TBlendForm*>(dialog)->Blender();
+    const TDIB expected = BlendedPreview(output, last, before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown() == expected; }, 20000));
+    // Nothing older lands after the newest.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Shown() == expected);
+    live = Shown();
+    Child<QPushButton>(dialog, "ApplyButton")->click();
+  });
+  Child<QAction>(&form, "Blending1")->trigger();
+  EXPECT_FALSE(live == before);
+  EXPECT_TRUE(Shown() == live);
+  EXPECT_FALSE(form.Engine().OutputImage == output);
+  TBlender stored;
+  LoadBlending(form.Settings(), stored);
+  EXPECT_EQ(stored.Volume, 100);
+  EXPECT_EQ(stored.HorCoord, 50);
+  EXPECT_TRUE(stored.Inverse);
 }
 
 // OK keeps the change: the real render follows and the preview shows its picture.

@@ -141,11 +141,60 @@ class AnimationTest : public testsupport::TTempDirTest {
   TAnimRun run_;
 };
 
+std::string KeepEnglish(const std::string& text) { return text; }
+
+// The texts that say AVI keep it for AVI files and name the type of every other video.
+TEST(AnimationTexts, NameTheVideoType) {
+  const struct {
+    const char* file;
+    const char* info;
+    const char* done;
+    const char* unreadable;
+  } cases[] = {
+      {"a.avi", "AVI file 'a.avi',\n8 x 4, 3 frames", "AVI file was rendered successfully.",
+       "cannot be read as a video file"},
+      {"a.MP4", "MP4 file 'a.MP4',\n8 x 4, 3 frames", "MP4 file was rendered successfully.",
+       "cannot be read as a video of type MP4"},
+      {"a.m4v", "MP4 file 'a.m4v',\n8 x 4, 3 frames", "MP4 file was rendered successfully.",
+       "cannot be read as a video of type MP4"},
+      {"a.webm", "WebM file 'a.webm',\n8 x 4, 3 frames", "WebM file was rendered successfully.",
+       "cannot be read as a video of type WebM"},
+      {"a.mkv", "MKV file 'a.mkv',\n8 x 4, 3 frames", "MKV file was rendered successfully.",
+       "cannot be read as a video of type MKV"},
+      {"a.mov", "MOV file 'a.mov',\n8 x 4, 3 frames", "MOV file was rendered successfully.",
+       "cannot be read as a video of type MOV"},
+      {"a.gif", "GIF file 'a.gif',\n8 x 4, 3 frames", "GIF file was rendered successfully.",
+       "cannot be read as a video of type GIF"},
+  };
+  TDIB mask;
+  mask.SetSize(8, 4, 8);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const TAnimInput input{TAnimInputKind::Avi, c.file, {}, 3};
+    EXPECT_EQ(InputInfoText(InputInfoFormat(input, KeepEnglish), input, mask), c.info);
+    EXPECT_EQ(AnimResultText(TAnimResult::Done, "in.bmp", c.file, KeepEnglish), c.done);
+    EXPECT_EQ(InputErrorReason(TFileError(c.file, "cannot be read as a video file"), KeepEnglish),
+              c.unreadable);
+  }
+  // Reasons other than "no video at all" and texts of no video type stay as they are.
+  EXPECT_EQ(InputErrorReason(TFileError("a.webm", "holds no video stream"), KeepEnglish),
+            "holds no video stream");
+  EXPECT_EQ(AnimResultText(TAnimResult::InputFailed, "m0000.bmp", "a.mp4", KeepEnglish),
+            "Error opening input AVI.");
+  EXPECT_EQ(AnimResultText(TAnimResult::InputFailed, "in.gif", "a.mp4", KeepEnglish),
+            "Error opening input GIF.");
+  EXPECT_EQ(AnimResultText(TAnimResult::NoFrames, "in.gif", "a.webm", KeepEnglish),
+            "The input holds no frame: no WebM file was written.");
+  const TAnimInput one{TAnimInputKind::Avi, "b.gif", {}, 1};
+  EXPECT_EQ(InputInfoText(InputInfoFormat(one, KeepEnglish), one, mask),
+            "GIF file 'b.gif',\n8 x 4, 1 frame");
+}
+
 TEST_F(AnimationTest, SequenceFramesAreTheRendersOfTheirMasks) {
   const TAnimInput input = Sequence(4);
   EXPECT_EQ(input.Kind, TAnimInputKind::BmpSequence);
   EXPECT_EQ(input.FrameCount, 4);
-  EXPECT_EQ(InputInfoText(InputInfoFormat(input.Kind, input.FrameCount), input, engine_.MaskImage),
+  EXPECT_EQ(InputInfoText(InputInfoFormat(input, KeepEnglish), input, engine_.MaskImage),
             "Bitmap file 'm0000.bmp',\n60 x 20, 4 frames");
   const TAnimOutcome outcome = RenderAnimation(engine_, video_, input, run_);
   EXPECT_EQ(outcome.Result, TAnimResult::Done);

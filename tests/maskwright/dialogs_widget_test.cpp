@@ -142,6 +142,26 @@ TEST_F(ExportDialogTest, BmpSequenceTurnsBackToTheFirstMask) {
   EXPECT_FALSE(ini.ValueExists("Video", "SaveAVIDir")) << "no AVI file was chosen";
 }
 
+// The status names the type written where it says AVI for an AVI file.
+TEST_F(ExportDialogTest, StatusNamesTheVideoType) {
+  const std::pair<const char*, const char*> cases[] = {{"turn.gif", "GIF"}, {"turn.mp4", "MP4"}};
+  for (const auto& [file, type] : cases) {
+    SCOPED_TRACE(file);
+    TMainForm& form = OpenShown();
+    form.OpenModel(Model("torus.3ds"));
+    QString status;
+    RunExport(form, [&](TSeqForm* seq) {
+      Choose(seq, true, 3, Path(file));
+      Child<QPushButton>(seq, "NextButton")->click();
+      status = StatusOf(seq);
+    });
+    EXPECT_EQ(status, QString::fromLatin1(type) + " file was rendered successfully.");
+    TVideoWriter reader;
+    ASSERT_TRUE(reader.OpenInput(Path(file)));
+    EXPECT_EQ(reader.InputLength(), 3);
+  }
+}
+
 TEST_F(ExportDialogTest, AviFileHoldsEveryFrame) {
   TMainForm& form = OpenShown();
   form.OpenModel(Model("torus.3ds"));

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -121,6 +122,13 @@ TEST_F(GermanCoverageTest, ExportDialog) {
         const std::string file = Path("turn.bmp");
         seq->ChooseOutput = [file](bool) { return QString::fromStdString(file); };
         Click(seq, "NextButton");
+        // A video of another type than AVI is named by its type.
+        Child<QRadioButton>(seq, "AviRadio")->click();
+        const std::string gif = Path("turn.gif");
+        seq->ChooseOutput = [gif](bool) { return QString::fromStdString(gif); };
+        Click(seq, "NextButton");
+        EXPECT_EQ(Child<QLabel>(seq, "StatusLabel")->text(),
+                  "Die GIF-Datei wurde erfolgreich berechnet.");
         Click(seq, "ExitButton");
       });
   EXPECT_EQ(missed_.Lines(), "");
