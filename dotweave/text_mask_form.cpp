@@ -21,6 +21,7 @@
 #include "dotweave/core/window_rules.h"
 #include "dotweave/dialog_parts.h"
 #include "dotweave/live_preview.h"
+#include "platform/atomic_file.h"
 #include "platform/free_name.h"
 #include "platform/picture_file.h"
 #include "platform/program_folders.h"
@@ -42,6 +43,15 @@ QSpinBox* NewSpinBox(const char* name, int min, int max) {
   return spin;
 }
 
+// Whether the settings have a pattern to render with, as the window's Render command asks.
+bool PatternReady(const TStereoParams& p) {
+  TCommandInputs in;
+  in.Randm = p.Randm;
+  in.TextureFileExists = FileExists(p.FonFileName);
+  in.MaskFileExists = true;
+  return UpdateCommandState(in).SpRun;
+}
+
 }  // namespace
 
 TTextMaskForm::TTextMaskForm(const TStereoParams& params, const TRandom& random,
@@ -61,8 +71,7 @@ TTextMaskForm::TTextMaskForm(const TStereoParams& params, const TRandom& random,
   LoadControls(params);
   Connect();
   OnHelpKey(this, [this] { HelpBtnClick(); });
-  TextEdit->setFocus();
-  Changed();
+  TextEdit->setFocus();  // the previews start with the first character typed
 }
 
 TTextMaskForm::~TTextMaskForm() { preview_->Cancel(); }
@@ -251,7 +260,12 @@ void TTextMaskForm::Changed() {
 void TTextMaskForm::ShowMask(TDIB& mask, const std::string& note) {
   std::swap(MaskPreview->DIB(), mask);
   MaskPreview->DIBChanged();
-  ShowMessage(QString::fromStdString(note));
+  QStringList lines;
+  if (!note.empty()) lines << QString::fromStdString(note);
+  // Else the stereogram's box stays empty without a word why (and so would the window after OK).
+  if (!PatternReady(params_))
+    lines << host_.Text("No texture is chosen: open one, or switch to random dots, to see the stereogram.");
+  ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
 // The previews are cleared, so no picture stands for a text that cannot be made.

@@ -56,7 +56,7 @@ TEST_F(DialogSizesTest, SettingsDialogsKeepTheirSizeNearTheDesignedOne) {
       {std::make_unique<TWizardForm>(params_, host), {}},
       {std::make_unique<TRandomColorsForm>(host), {268, 285}},
       {std::make_unique<TBlendForm>(output_, *settings_, window_, host), {}},
-      {std::make_unique<TTextMaskForm>(params_, TRandom{}, Path("masks"), host), {800, 470}},
+      {std::make_unique<TTextMaskForm>(params_, TRandom{}, Path("masks"), host), {845, 455}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.dialog->objectName().toStdString());

@@ -120,6 +120,17 @@ TEST_F(TextMaskFormTest, EngineErrorsAndRemarksShowInTheMessageLine) {
   }
 }
 
+// Without a pattern the stereogram cannot be shown; the dialog says why rather than stay blank.
+TEST_F(TextMaskFormTest, SaysWhyThereIsNoStereogramWithoutATexture) {
+  params_.Randm = false;
+  params_.FonFileName = Path("no texture.bmp");
+  auto form = Open();
+  Child<QPlainTextEdit>(form.get(), "TextEdit")->setPlainText("Hi");
+  QTRY_VERIFY(!Picture(form.get(), "MaskPreview").Empty());
+  EXPECT_TRUE(Message(form.get()).contains("No texture is chosen")) << Message(form.get()).toStdString();
+  EXPECT_TRUE(Picture(form.get(), "StereoPreview").Empty());
+}
+
 // Enter in the text starts a new line, Esc there cancels, F1 opens the dialog's topic.
 TEST_F(TextMaskFormTest, KeysInTheText) {
   auto form = Open();
