@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -264,7 +263,8 @@ void TTextMaskForm::ShowMask(TDIB& mask, const std::string& note) {
   if (!note.empty()) lines << QString::fromStdString(note);
   // Else the stereogram's box stays empty without a word why (and so would the window after OK).
   if (!PatternReady(params_))
-    lines << host_.Text("No texture is chosen: open one, or switch to random dots, to see the stereogram.");
+    lines << host_.Text(
+        "No texture is chosen: open one, or switch to random dots, to see the stereogram.");
   ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
@@ -283,7 +283,8 @@ void TTextMaskForm::ShowMessage(const QString& text) { MessageLabel->setText(tex
 // failed write leaves nothing behind.
 void TTextMaskForm::WriteMask(const TTextMask& mask, const std::string& text) {
   const std::string folder = UserMasksFolder(masksFolder_);
-  if (folder.empty()) throw std::runtime_error("There is no folder for masks that can be written to.");
+  if (folder.empty())
+    throw std::runtime_error("There is no folder for masks that can be written to.");
   const std::string path = CreateFreeFile(folder, TextMaskFileStem(text), ".png");
   try {
     WritePicture(TextMaskPicture(mask), path, TPictureFormat::Png, 100);
@@ -298,8 +299,8 @@ void TTextMaskForm::OkButtonClick() {
   const TTextMaskSpec spec = Spec();
   preview_->Cancel();
   // The message is translated here, once: the engine's and our own texts alike.
-  const QString error = CommandError([&] { WriteMask(MakeTextMask(spec), spec.Text); },
-                                     kNoMemoryForPicture);
+  const QString error =
+      CommandError([&] { WriteMask(MakeTextMask(spec), spec.Text); }, kNoMemoryForPicture);
   if (!error.isEmpty()) {
     ShowMessage(host_.Text(error.toUtf8().constData()));
     return;

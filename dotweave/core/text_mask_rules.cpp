@@ -28,8 +28,8 @@ std::string TextMaskFileStem(const std::string& text) {
   std::string stem;
   bool gap = false;
   for (const char c : text) {
-    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '-';
+    const bool safe =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
     if (!safe) {
       gap = !stem.empty();
       continue;

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
-#include <algorithm>
 
 #include "../support/temp_dir.h"
 #include "dialog_test_support.h"
@@ -55,7 +55,8 @@ class TextMaskFormTest : public testsupport::TTempDirTest {
     params_.PWidth = 320, params_.PHeight = 240, params_.Base = 60;
   }
   std::unique_ptr<TTextMaskForm> Open() {
-    auto form = std::make_unique<TTextMaskForm>(params_, TRandom{}, Path("masks"), recorder_.Host());
+    auto form =
+        std::make_unique<TTextMaskForm>(params_, TRandom{}, Path("masks"), recorder_.Host());
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     return form;
@@ -100,8 +101,8 @@ TEST_F(TextMaskFormTest, EngineErrorsAndRemarksShowInTheMessageLine) {
   } cases[] = {
       {"empty", "  \n ", kDefaultTextFont, 0, "the text is empty", false},
       {"too large", "WIDE", kDefaultTextFont, 2000, "the text needs", false},
-      {"font replaced", "Hi", "No Such Family Here", 0, "The font No Such Family Here is not installed;",
-       true},
+      {"font replaced", "Hi", "No Such Family Here", 0,
+       "The font No Such Family Here is not installed;", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,7 +128,8 @@ TEST_F(TextMaskFormTest, SaysWhyThereIsNoStereogramWithoutATexture) {
   auto form = Open();
   Child<QPlainTextEdit>(form.get(), "TextEdit")->setPlainText("Hi");
   QTRY_VERIFY(!Picture(form.get(), "MaskPreview").Empty());
-  EXPECT_TRUE(Message(form.get()).contains("No texture is chosen")) << Message(form.get()).toStdString();
+  EXPECT_TRUE(Message(form.get()).contains("No texture is chosen"))
+      << Message(form.get()).toStdString();
   EXPECT_TRUE(Picture(form.get(), "StereoPreview").Empty());
 }
 
@@ -227,9 +229,7 @@ class TextMaskCommandTest : public testsupport::TTempDirTest {
 
 TEST_F(TextMaskCommandTest, OkWritesANewMaskThatBecomesTheCurrentOneAndRenders) {
   std::ofstream(Path("masks/Hello_World_2.png")) << "the user's own";
-  const struct {
-    const char* expected;
-  } runs[] = {{"Hello_World.png"}, {"Hello_World_3.png"}};
+  const struct { const char* expected; } runs[] = {{"Hello_World.png"}, {"Hello_World_3.png"}};
   for (const auto& run : runs) {
     SCOPED_TRACE(run.expected);
     form_->Engine().OutputImage = TDIB();

@@ -1,11 +1,11 @@
 // The text-mask dialog's rules: the preview's smaller mask keeps the layout of the full one, and a
 // mask's file name from its text is a plain name.
+#include "dotweave/core/text_mask_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-
-#include "dotweave/core/text_mask_rules.h"
 
 namespace {
 
@@ -21,10 +21,10 @@ TEST(PreviewTextMaskSpec, ShrinksSizeFontAndEdgeTogether) {
       {1920, 1080, 200, 12, 480, 270, 50, 3},  // a quarter
       {1080, 1920, 0, 0, 270, 480, 0, 0},      // "fit" and "automatic" stay so
       {640, 480, 96, 4, 480, 360, 72, 3},
-      {4000, 16, 40, 2, 4000, 16, 40, 2},  // the short side holds the scale at 1
-      {8000, 400, 2, 1, 480, 24, 1, 1},  // a given size or edge never becomes "automatic"
-      {400, 300, 50, 5, 400, 300, 50, 5},      // already small
-      {9000, 900, 50, 5, 9000, 900, 50, 5},    // refused by the engine anyway: left for it
+      {4000, 16, 40, 2, 4000, 16, 40, 2},    // the short side holds the scale at 1
+      {8000, 400, 2, 1, 480, 24, 1, 1},      // a given size or edge never becomes "automatic"
+      {400, 300, 50, 5, 400, 300, 50, 5},    // already small
+      {9000, 900, 50, 5, 9000, 900, 50, 5},  // refused by the engine anyway: left for it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

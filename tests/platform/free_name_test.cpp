@@ -1,4 +1,6 @@
 // A file made under a free name never replaces one that is there.
+#include "platform/free_name.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include "../support/temp_dir.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
-#include "platform/free_name.h"
 
 namespace {
 
