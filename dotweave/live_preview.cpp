@@ -86,15 +86,17 @@ void TLivePreview::Work() {
 
 // The pictures as ReloadPix reads them, read again only when the file changed. False when a file
 // is missing (ReloadPix then renders nothing either).
-bool TLivePreview::Load(const TStereoParams& p, TDIB& mask, TDIB& texture) {
-  const std::string maskKey = FileKey(p.MaskFileName, 0);
-  if (maskKey.empty()) return false;
-  if (maskKey != mask_.Key) {
-    mask_ = {};
-    if (!LoadMaskImage(mask_.Picture, p.MaskFileName)) return false;
-    mask_.Key = maskKey;
+bool TLivePreview::Load(const TStereoParams& p, bool readMask, TDIB& mask, TDIB& texture) {
+  if (readMask) {
+    const std::string maskKey = FileKey(p.MaskFileName, 0);
+    if (maskKey.empty()) return false;
+    if (maskKey != mask_.Key) {
+      mask_ = {};
+      if (!LoadMaskImage(mask_.Picture, p.MaskFileName)) return false;
+      mask_.Key = maskKey;
+    }
+    mask = mask_.Picture;
   }
-  mask = mask_.Picture;
   if (p.Randm) return true;
   const std::string textureKey = FileKey(p.FonFileName, p.BitRate);
   if (textureKey.empty()) return false;
@@ -119,7 +121,10 @@ void TLivePreview::RenderOne(const TRequest& request, std::uint64_t generation) 
   engine.Random = request.Random;
   TDIB buffer;
   try {
-    if (!Load(engine.Params, engine.MaskImage, engine.PatternImage) || host.Stale()) return;
+    if (request.MakeMask && !MakeMask(request, generation, engine.MaskImage)) return;
+    if (!Load(engine.Params, !request.MakeMask, engine.MaskImage, engine.PatternImage) ||
+        host.Stale())
+      return;
     RenderLoaded(engine);
     if (engine.CancelRequested || host.Stale() || engine.OutputImage.Empty()) return;
     const TDIB& out = engine.OutputImage;
@@ -156,13 +161,35 @@ void TLivePreview::BlendOne(const TRequest& request, std::uint64_t generation) {
   Deliver(generation, std::move(buffer));
 }
 
+// A mask made for the request; false when making it threw (the message goes to Failed).
+bool TLivePreview::MakeMask(const TRequest& request, std::uint64_t generation, TDIB& mask) {
+  std::string note;
+  try {
+    mask = request.MakeMask(note);
+  } catch (const std::exception& error) {
+    Post(generation, [this, message = std::string(error.what())] {
+      if (Failed) Failed(message);
+    });
+    return false;
+  }
+  Post(generation, [this, made = std::make_shared<TDIB>(mask), note] {
+    if (ShowMask) ShowMask(*made, note);
+  });
+  return true;
+}
+
 void TLivePreview::Deliver(std::uint64_t generation, TDIB buffer) {
+  Post(generation, [this, generation, shown = std::make_shared<TDIB>(std::move(buffer))] {
+    if (Show) Show(*shown);
+    emit Shown(generation);
+  });
+}
+
+void TLivePreview::Post(std::uint64_t generation, std::function<void()> call) {
   QMetaObject::invokeMethod(
       this,
-      [this, generation, buffer = std::make_shared<TDIB>(std::move(buffer))] {
-        if (generation != latest_.load()) return;  // a newer request came meanwhile
-        if (Show) Show(*buffer);
-        emit Shown(generation);
+      [this, generation, call = std::move(call)] {
+        if (generation == latest_.load()) call();  // else a newer request came meanwhile
       },
       Qt::QueuedConnection);
 }

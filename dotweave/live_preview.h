@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "dotweave/core/window_rules.h"
@@ -39,6 +40,9 @@ class TLivePreview : public QObject {
       TBlender Blender;
     };
     std::optional<TBlendOver> Blend = std::nullopt;
+    // When set, makes the mask on the worker instead of reading MaskFileName (a mask still being
+    // edited); `note` takes a remark for the user. What it throws goes to Failed.
+    std::function<TDIB(std::string& note)> MakeMask = nullptr;
   };
 
   explicit TLivePreview(QObject* parent = nullptr);
@@ -51,6 +55,10 @@ class TLivePreview : public QObject {
 
   // Called with the preview buffer of the newest request (not for failed or dropped renders).
   std::function<void(TDIB& buffer)> Show;
+  // For a request with MakeMask, before Show: the mask it made and its note.
+  std::function<void(TDIB& mask, const std::string& note)> ShowMask;
+  // For a request with MakeMask that threw: the message (only for the newest request).
+  std::function<void(const std::string& message)> Failed;
 
  signals:
   // After Show, with the number of the request shown.
@@ -59,9 +67,12 @@ class TLivePreview : public QObject {
  private:
   void Work();
   void RenderOne(const TRequest& request, std::uint64_t generation);
-  bool Load(const TStereoParams& p, TDIB& mask, TDIB& texture);
   void BlendOne(const TRequest& request, std::uint64_t generation);
+  bool Load(const TStereoParams& p, bool readMask, TDIB& mask, TDIB& texture);
+  bool MakeMask(const TRequest& request, std::uint64_t generation, TDIB& mask);
   void Deliver(std::uint64_t generation, TDIB buffer);
+  // Runs `call` on this object's thread if `generation` is still the newest then.
+  void Post(std::uint64_t generation, std::function<void()> call);
 
   std::mutex mutex_;
   std::condition_variable wake_;

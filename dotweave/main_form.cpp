@@ -168,6 +168,7 @@ void TMainForm::createActions() {
   Exit1 = NewAction("Exit1", "E&xit", Qt::ALT | Qt::Key_X);
   OpenPalleteBitMap1 = NewAction("OpenPalleteBitMap1", "Open &Texture", Qt::CTRL | Qt::Key_T);
   OpenMaskBitMap1 = NewAction("OpenMaskBitMap1", "Open &Mask", Qt::CTRL | Qt::Key_M);
+  NewTextMask1 = NewAction("NewTextMask1", "New &text mask...", Qt::CTRL | Qt::Key_N);
   // Shows Ctrl+P but does not take it: the key belongs to "Print", first in menu order.
   BitmapSequencer1 = NewAction("BitmapSequencer1", "Im&port animated mask");
   BitmapSequencer1->setText(BitmapSequencer1->text() + QStringLiteral("\tCtrl+P"));
@@ -192,6 +193,7 @@ void TMainForm::createActions() {
   connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
   connect(OpenPalleteBitMap1, &QAction::triggered, this, &TMainForm::OpenTextureClick);
   connect(OpenMaskBitMap1, &QAction::triggered, this, &TMainForm::OpenMaskClick);
+  connect(NewTextMask1, &QAction::triggered, this, &TMainForm::NewTextMaskClick);
   connect(FullScreen1, &QAction::triggered, this, &TMainForm::FullScreen1Click);
   connect(BitmapSequencer1, &QAction::triggered, this, &TMainForm::BitmapSequencer1Click);
   connect(Print1, &QAction::triggered, this, &TMainForm::Print1Click);
@@ -236,7 +238,7 @@ void TMainForm::createMenus() {
   maskMenu_ = menuBar()->addMenu(L("&Mask"));
   texts_.AddTitle(maskMenu_, "&Mask");
   maskMenu_->setObjectName(QStringLiteral("Mask1"));
-  maskMenu_->addActions({OpenMaskBitMap1, BitmapSequencer1});
+  maskMenu_->addActions({OpenMaskBitMap1, NewTextMask1, BitmapSequencer1});
   viewMenu_ = menuBar()->addMenu(L("&View"));
   texts_.AddTitle(viewMenu_, "&View");
   viewMenu_->setObjectName(QStringLiteral("View1"));

@@ -110,6 +110,8 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void Stereogramwizard1Click();
   void Randomdotcolors1Click();
   void Blending1Click();
+  // Makes a mask of a text in its dialog, then opens it as OpenMask does.
+  void NewTextMaskClick();
 
   // The live preview: the preview area shows the stereogram of `params` as soon as a worker has
   // rendered it; the window's engine and its picture stay as they are. End it with
@@ -218,6 +220,7 @@ class TMainForm : public QMainWindow, public TRenderHost {
   QAction* Exit1 = nullptr;
   QAction* OpenPalleteBitMap1 = nullptr;
   QAction* OpenMaskBitMap1 = nullptr;
+  QAction* NewTextMask1 = nullptr;
   QAction* BitmapSequencer1 = nullptr;
   QAction* ToolBar1 = nullptr;
   QAction* StatusBar1 = nullptr;

@@ -9,6 +9,7 @@
 #include "dotweave/main_form.h"
 #include "dotweave/ops_form.h"
 #include "dotweave/random_colors_form.h"
+#include "dotweave/text_mask_form.h"
 #include "dotweave/wizard_form.h"
 #include "shared/ui/preview_box.h"
 
@@ -99,4 +100,18 @@ void TMainForm::Blending1Click() {
   EndLivePreview(false);  // after "Apply" the window's picture is the blended one
   SetStatusText(0, "");
   SetProgress(0);
+}
+
+// The mask is written by the dialog; opening it renders, adds it to the recent masks and makes its
+// folder the one the open dialog starts in.
+void TMainForm::NewTextMaskClick() {
+  if (engine_.RenderInProgress) return;
+  QString path;
+  {
+    TTextMaskForm dialog(engine_.Params, engine_.Random, options_.MaskDir, DialogHost(), this);
+    if (dialog.exec() == QDialog::Accepted) path = dialog.FileName();
+  }
+  activateWindow();
+  if (!path.isEmpty()) OpenMask(path);
+  UpdateCommands();
 }

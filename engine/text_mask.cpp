@@ -354,9 +354,9 @@ void CheckSpec(const TTextMaskSpec& spec) {
     throw TTextMaskError("depths must lie between 0 and 255");
   if (spec.TextDepth == spec.BackgroundDepth)
     throw TTextMaskError("the text and the background have the same depth: the text would not show");
-  if (spec.FontSize < 0 || spec.FontSize > 4 * kMaxTextMaskSide)
+  if (spec.FontSize < 0 || spec.FontSize > kMaxTextFontSize)
     throw TTextMaskError("the font size must lie between 1 and " +
-                         std::to_string(4 * kMaxTextMaskSide) + " pixels, or be 0 to fit");
+                         std::to_string(kMaxTextFontSize) + " pixels, or be 0 to fit");
   if (spec.Edge < 0 || spec.Edge > kMaxTextMaskSide)
     throw TTextMaskError("the edge must lie between 0 and " + std::to_string(kMaxTextMaskSide) +
                          " pixels");

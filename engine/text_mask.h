@@ -27,6 +27,8 @@ inline constexpr char kDefaultTextFont[] = "DejaVu Sans";
 inline constexpr int kMinTextMaskSide = 16;
 // The distance transform holds a few bytes per pixel on top of the mask.
 inline constexpr int kMaxTextMaskSide = 8192;
+// Pixels per em of a given font size (0 fits the text instead).
+inline constexpr int kMaxTextFontSize = 4 * kMaxTextMaskSide;
 // A fitted text spans this share of the mask's width (and no more of its height).
 inline constexpr double kTextFitShare = 0.8;
 

@@ -192,7 +192,7 @@ bool ParseTextOption(const std::string& a, const std::function<const std::string
     t.Family = value();
   else if (a == "--font-size") {
     const std::string& v = value();
-    t.FontSize = v == "fit" ? 0 : ParseNumber(v, "--font-size", 1, 4 * kMaxTextMaskSide);
+    t.FontSize = v == "fit" ? 0 : ParseNumber(v, "--font-size", 1, kMaxTextFontSize);
   } else if (a == "--bold")
     t.Bold = true;
   else if (a == "--italic")

@@ -2,9 +2,11 @@
 // dialogs a user meets first. dotweave_shots SAMPLES_DIR PROGRAM_DIR OUT_DIR
 #include <QApplication>
 #include <QDir>
+#include <QPlainTextEdit>
 
 #include "dotweave/main_form.h"
 #include "packaging/screenshots/shots.h"
+#include "shared/ui/preview_box.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -27,5 +29,14 @@ int main(int argc, char** argv) {
   ok = shots::SaveModal([&] { form.BitmapSequencer1Click(); }, out.filePath("animation_dialog.png")) &&
        ok;
   ok = shots::SaveModal([&] { form.Print1Click(); }, out.filePath("print_dialog.png")) && ok;
+  ok = shots::SaveModal(
+           [&] { form.NewTextMaskClick(); }, out.filePath("text_mask_dialog.png"),
+           [](QWidget* dialog) {
+             dialog->findChild<QPlainTextEdit*>("TextEdit")->setPlainText("3D");
+             shots::Settle([dialog] {
+               return !dialog->findChild<TDXPaintBox*>("StereoPreview")->DIB().Empty();
+             });
+           }) &&
+       ok;
   return ok ? 0 : 1;
 }

@@ -27,8 +27,10 @@ inline bool Save(QWidget& widget, const QString& path) {
   return ok;
 }
 
-// Runs `open`, which shows a modal dialog; grabs the dialog into `path` and closes it.
-inline bool SaveModal(const std::function<void()>& open, const QString& path) {
+// Runs `open`, which shows a modal dialog; grabs the dialog into `path` and closes it. `prepare`,
+// when given, fills the dialog in first and returns when it shows what it should.
+inline bool SaveModal(const std::function<void()>& open, const QString& path,
+                      const std::function<void(QWidget*)>& prepare = {}) {
   bool saved = false;
   auto* timer = new QTimer;
   timer->setInterval(50);
@@ -38,6 +40,7 @@ inline bool SaveModal(const std::function<void()>& open, const QString& path) {
     if (!modal && ++waited < 200) return;
     timer->stop();
     if (!modal) return;
+    if (prepare) prepare(modal);
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     saved = Save(*modal, path);
     if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -19,6 +20,12 @@ bool IsEnter(const QKeyEvent& key) {
 // Qt's own rule moves the default to a focused "auto default" button only when the buttons were
 // in the dialog at the time the default was set, and lets the dialog fall back to the first
 // button it finds otherwise; this filter decides alone, whatever order the dialog was built in.
+// An editable list keeps Enter to itself, so it never reaches the dialog.
+bool IsEditableList(const QObject* object) {
+  const auto* list = qobject_cast<const QComboBox*>(object);
+  return list && list->isEditable();
+}
+
 class TEnterFilter : public QObject {
  public:
   TEnterFilter(QDialog* dialog, QPushButton* defaultButton)
@@ -26,7 +33,7 @@ class TEnterFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != dialog_ || event->type() != QEvent::KeyPress ||
+    if ((watched != dialog_ && !IsEditableList(watched)) || event->type() != QEvent::KeyPress ||
         !IsEnter(*static_cast<QKeyEvent*>(event)))
       return false;
     QWidget* focus = dialog_->focusWidget();
@@ -79,7 +86,10 @@ void SetEnterButton(QDialog* dialog, QPushButton* defaultButton) {
     button->setDefault(false);
   }
   if (defaultButton) defaultButton->setDefault(true);
-  dialog->installEventFilter(new TEnterFilter(dialog, defaultButton));
+  auto* filter = new TEnterFilter(dialog, defaultButton);
+  dialog->installEventFilter(filter);
+  for (QComboBox* list : dialog->findChildren<QComboBox*>())
+    if (list->isEditable()) list->installEventFilter(filter);
 }
 
 void GiveShortcutsPrecedence(QMainWindow* window) { new TShortcutFilter(window); }

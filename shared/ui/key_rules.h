@@ -6,8 +6,8 @@ class QMainWindow;
 class QPushButton;
 
 // Enter (or the keypad's Enter) in `dialog` presses the button that has the focus; when no button
-// has it, `defaultButton` (none: Enter does nothing). Call it once the dialog's buttons are its
-// children.
+// has it, `defaultButton` (none: Enter does nothing); an editable list does the same. Call it
+// once the dialog's buttons and lists are its children.
 void SetEnterButton(QDialog* dialog, QPushButton* defaultButton);
 
 // Every enabled shortcut of `window`'s commands reaches its command whatever control of the

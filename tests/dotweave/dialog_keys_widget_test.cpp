@@ -13,6 +13,7 @@
 #include "dotweave/ops_form.h"
 #include "dotweave/print.h"
 #include "dotweave/random_colors_form.h"
+#include "dotweave/text_mask_form.h"
 #include "dotweave/wizard_form.h"
 #include "engine/host.h"
 #include "platform/ini_file.h"
@@ -78,6 +79,11 @@ class DialogKeysTest : public testsupport::TTempDirTest {
          "CancelButton"},
         {"Print", [this] { return std::make_unique<TPrintForm>(Main(), *printer_); }, "BtnPrint"},
         {"Import of Animated Mask", [this] { return std::make_unique<TAnimForm>(Main()); }, ""},
+        {"New text mask",
+         [this] {
+           return std::make_unique<TTextMaskForm>(params_, TRandom{}, Path("masks"), host_.Host());
+         },
+         "OkButton"},
     };
     // The last page has no next one: Enter off the buttons does nothing there.
     for (int page = 0; page <= 7; ++page)

@@ -21,6 +21,7 @@
 #include "dotweave/ops_form.h"
 #include "dotweave/print.h"
 #include "dotweave/random_colors_form.h"
+#include "dotweave/text_mask_form.h"
 #include "dotweave/wizard_form.h"
 #include "platform/bmp.h"
 #include "platform/bmp_sequence.h"
@@ -55,6 +56,7 @@ TEST_F(DialogSizesTest, SettingsDialogsKeepTheirSizeNearTheDesignedOne) {
       {std::make_unique<TWizardForm>(params_, host), {}},
       {std::make_unique<TRandomColorsForm>(host), {268, 285}},
       {std::make_unique<TBlendForm>(output_, *settings_, window_, host), {}},
+      {std::make_unique<TTextMaskForm>(params_, TRandom{}, Path("masks"), host), {845, 455}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.dialog->objectName().toStdString());

@@ -13,6 +13,7 @@
 #include "dotweave/blend_form.h"
 #include "dotweave/ops_form.h"
 #include "dotweave/random_colors_form.h"
+#include "dotweave/text_mask_form.h"
 #include "dotweave/wizard_form.h"
 
 namespace {
@@ -27,13 +28,14 @@ class DialogsTextTest : public testsupport::TTempDirTest {
     settings_ = std::make_unique<TIniFile>(Path("Dotweave.cfg"));
     output_.SetSize(64, 48, 24);
   }
-  // The four dialogs, made with `host`.
+  // The dialogs, made with `host`.
   std::vector<std::unique_ptr<QDialog>> Dialogs(const TDialogHost& host) {
     std::vector<std::unique_ptr<QDialog>> dialogs;
     dialogs.push_back(std::make_unique<TOpsForm>(params_, host));
     dialogs.push_back(std::make_unique<TWizardForm>(params_, host));
     dialogs.push_back(std::make_unique<TRandomColorsForm>(host));
     dialogs.push_back(std::make_unique<TBlendForm>(output_, *settings_, window_, host));
+    dialogs.push_back(std::make_unique<TTextMaskForm>(params_, TRandom{}, Path("masks"), host));
     return dialogs;
   }
   TStereoParams params_;
@@ -61,7 +63,8 @@ TEST_F(DialogsTextTest, EveryTextPassesTheSeam) {
     for (auto* w : dialog->findChildren<QLabel*>()) texts.emplace_back(w->text(), "");
     for (auto* w : dialog->findChildren<QGroupBox*>()) texts.emplace_back(w->title(), "");
     for (auto* w : dialog->findChildren<QComboBox*>())
-      for (int i = 0; i < w->count(); ++i) texts.emplace_back(w->itemText(i), "");
+      if (w->objectName() != "FontBox")  // the installed fonts' names
+        for (int i = 0; i < w->count(); ++i) texts.emplace_back(w->itemText(i), "");
     for (auto* w : dialog->findChildren<QWidget*>()) texts.emplace_back(w->toolTip(), " (hint)");
     for (const auto& [text, what] : texts) {
       if (Exempt(text)) continue;

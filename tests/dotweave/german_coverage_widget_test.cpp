@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -119,6 +120,25 @@ TEST_F(GermanCoverageTest, SettingsDialogs) {
   ASSERT_NE(HelpWindow(), nullptr);
   EXPECT_EQ(HelpWindow()->windowTitle(), "Hilfe");
   HelpWindow()->close();
+  EXPECT_EQ(missed_.Lines(), "");
+}
+
+// The text-mask dialog with its preview's remark and an error of the engine.
+TEST_F(GermanCoverageTest, TextMaskDialog) {
+  VisitModal(
+      "TextMaskForm", [this] { form_->findChild<QAction*>("NewTextMask1")->trigger(); },
+      [](QWidget* dialog) {
+        auto* message = Child<QLabel>(dialog, "MessageLabel");
+        Child<QComboBox>(dialog, "FontBox")->setCurrentText(QStringLiteral("Keine solche Schrift"));
+        Child<QPlainTextEdit>(dialog, "TextEdit")->setPlainText(QStringLiteral("Hallo"));
+        // Not QTRY: the dialog must be closed whatever comes.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return message->text().contains(QStringLiteral("nicht installiert")); }));
+        Child<QPlainTextEdit>(dialog, "TextEdit")->setPlainText(QString());
+        Click(dialog, "OkButton");
+        EXPECT_EQ(message->text(), "Der Text ist leer.");
+        Click(dialog, "CancelButton");
+      });
   EXPECT_EQ(missed_.Lines(), "");
 }
 

@@ -256,7 +256,7 @@ TEST_F(MainFormTest, RecentMasksKeepTenNewestFirstWithoutRepeats) {
   form.OpenMask(again);
   EXPECT_EQ(form.RecentMasks().Items().size(), 10u);
   EXPECT_EQ(form.RecentMasks().Items()[0], again.toStdString());
-  EXPECT_EQ(Find<QMenu>("Mask1")->actions().size(), 2 + 10);
+  EXPECT_EQ(Find<QMenu>("Mask1")->actions().size(), 3 + 10);  // open, new text mask, import
   EXPECT_EQ(form.findChild<QAction*>("MRU1_10"), nullptr);
 }
 
@@ -355,6 +355,7 @@ TEST_F(MainFormTest, CommandsFollowTheModeAndTheFiles) {
     for (const char* name : {"Texture1",
                              "Mask1",
                              "OpenMaskBitMap1",
+                             "NewTextMask1",
                              "OpenPalleteBitMap1",
                              "SaveAs1",
                              "Options1",

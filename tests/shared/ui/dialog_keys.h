@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -61,7 +62,7 @@ inline void ExpectEnterRule(const TDialogFactory& make, const QString& defaultNa
     }
   int controls = 0;
   for (QWidget* w : dialog->findChildren<QWidget*>()) {
-    if (!Focusable(w)) continue;
+    if (!Focusable(w) || qobject_cast<QPlainTextEdit*>(w)) continue;  // Enter there starts a line
     ++controls;
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (QAbstractButton* b : buttons)

@@ -1,0 +1,10 @@
+#pragma once
+// Files that the programs make for the user under a name of their own choice: never written over
+// a file that is there already.
+#include <string>
+
+// Creates an empty file <folder>/<stem><extension>, or <stem>_2<extension>, _3 ... for the first
+// name that is free, and returns its path. The name is taken by the creation itself, so a file
+// that appears meanwhile is never overwritten. Throws TFileError when none can be created.
+std::string CreateFreeFile(const std::string& folder, const std::string& stem,
+                           const std::string& extension);
