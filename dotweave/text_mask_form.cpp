@@ -13,7 +13,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 #include "dotweave/core/text_mask_rules.h"
@@ -285,13 +284,10 @@ void TTextMaskForm::WriteMask(const TTextMask& mask, const std::string& text) {
   const std::string folder = UserMasksFolder(masksFolder_);
   if (folder.empty())
     throw std::runtime_error("There is no folder for masks that can be written to.");
-  const std::string path = CreateFreeFile(folder, TextMaskFileStem(text), ".png");
-  try {
-    WritePicture(TextMaskPicture(mask), path, TPictureFormat::Png, 100);
-  } catch (...) {
-    std::remove(path.c_str());
-    throw;
-  }
+  const std::string path =
+      WriteFreeFile(folder, TextMaskFileStem(text), ".png", [&](const std::string& to) {
+        WritePicture(TextMaskPicture(mask), to, TPictureFormat::Png, 100);
+      });
   fileName_ = QString::fromStdString(path);
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/errors.h"
@@ -22,4 +23,17 @@ std::string CreateFreeFile(const std::string& folder, const std::string& stem,
     if (errno != EEXIST) throw TFileError(path, std::strerror(errno));
   }
   throw TFileError(base + extension, "no free name is left");
+}
+
+std::string WriteFreeFile(const std::string& folder, const std::string& stem,
+                          const std::string& extension,
+                          const std::function<void(const std::string& path)>& write) {
+  const std::string path = CreateFreeFile(folder, stem, extension);
+  try {
+    write(path);
+  } catch (...) {
+    std::remove(path.c_str());
+    throw;
+  }
+  return path;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Files that the programs make for the user under a name of their own choice: never written over
 // a file that is there already.
+#include <functional>
 #include <string>
 
 // Creates an empty file <folder>/<stem><extension>, or <stem>_2<extension>, _3 ... for the first
@@ -8,3 +9,9 @@
 // that appears meanwhile is never overwritten. Throws TFileError when none can be created.
 std::string CreateFreeFile(const std::string& folder, const std::string& stem,
                            const std::string& extension);
+
+// Writes a new file under the first free name (as CreateFreeFile) with `write(path)` and returns
+// the path; when `write` throws, the claimed file is removed and the error passed on.
+std::string WriteFreeFile(const std::string& folder, const std::string& stem,
+                          const std::string& extension,
+                          const std::function<void(const std::string& path)>& write);

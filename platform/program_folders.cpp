@@ -79,15 +79,6 @@ std::string UserMasksFolder(const std::string& preferred) {
   return folder.string();
 }
 
-std::string FreeFileName(const std::string& folder, const std::string& stem,
-                         const std::string& extension) {
-  std::error_code ignored;
-  fs::path path = fs::path(folder) / (stem + extension);
-  for (int number = 2; fs::exists(fs::symlink_status(path, ignored)); ++number)
-    path = fs::path(folder) / (stem + "-" + std::to_string(number) + extension);
-  return path.string();
-}
-
 namespace {
 
 bool Runnable(const fs::path& path) {

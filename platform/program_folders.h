@@ -24,11 +24,6 @@ std::string SettingsFolder(const std::string& programDir, const std::string& app
 // else $XDG_DATA_HOME/dotweave/Masks, created on demand. Empty when there is neither.
 std::string UserMasksFolder(const std::string& preferred);
 
-// A name for a new file in `folder` that no file has yet: "<stem><extension>", else
-// "<stem>-2<extension>", "<stem>-3<extension>" and so on, so a user's file is never written over.
-std::string FreeFileName(const std::string& folder, const std::string& stem,
-                         const std::string& extension);
-
 // The other program `name` of this project: beside this program (installed: the same bin folder),
 // else in the build tree's folder `buildFolder` beside this program's folder, else on $PATH.
 // Only a regular file the user may run counts; empty when there is none.

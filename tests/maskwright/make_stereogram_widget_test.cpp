@@ -89,7 +89,7 @@ TEST_F(MakeStereogramTest, WritesTheMaskUnderTheModelsNameAndStartsTheProgramWit
   std::ofstream(masks_ + "/torus.png") << "the user's own file";
   form.MakeStereogramClick();
   ASSERT_EQ(started_.size(), 1u);
-  const std::string first = masks_ + "/torus-2.png";
+  const std::string first = masks_ + "/torus_2.png";
   EXPECT_EQ(started_[0].program.toStdString(), Path("Dotweave"));
   EXPECT_EQ(started_[0].arguments, QStringList{QString::fromStdString(first)});
   const TDIB written = ReadPng(first);
@@ -106,7 +106,7 @@ TEST_F(MakeStereogramTest, WritesTheMaskUnderTheModelsNameAndStartsTheProgramWit
   RotateModel(form.Core(), form, 1, 0, 0);
   form.MakeStereogramClick();
   ASSERT_EQ(started_.size(), 2u);
-  const std::string second = masks_ + "/torus-3.png";
+  const std::string second = masks_ + "/torus_3.png";
   EXPECT_EQ(started_[1].arguments, QStringList{QString::fromStdString(second)});
   EXPECT_FALSE(ReadPng(second) == written);
 }

@@ -28,4 +28,18 @@ TEST_F(CreateFreeFileTest, AFolderThatCannotTakeFilesIsAnError) {
   EXPECT_THROW(CreateFreeFile(Path("missing"), "word", ".png"), TFileError);
 }
 
+TEST_F(CreateFreeFileTest, AFailedWriteLeavesNoClaimedFileBehind) {
+  std::ofstream(Path("word.png")) << "mine";
+  EXPECT_THROW(WriteFreeFile(dir_.string(), "word", ".png",
+                             [](const std::string& path) { throw TFileError(path, "disk full"); }),
+               TFileError);
+  EXPECT_FALSE(std::filesystem::exists(Path("word_2.png")));
+  EXPECT_EQ(ReadWholeFile(Path("word.png")), "mine");
+  const std::string written = WriteFreeFile(dir_.string(), "word", ".png", [](const std::string& path) {
+    std::ofstream(path) << "new";
+  });
+  EXPECT_EQ(written, Path("word_2.png"));
+  EXPECT_EQ(ReadWholeFile(written), "new");
+}
+
 }  // namespace

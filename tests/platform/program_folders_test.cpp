@@ -126,18 +126,6 @@ TEST_F(ProgramFoldersTest, MasksGoToThePreferredFolderOnlyWhenItIsUsable) {
   }
 }
 
-TEST_F(ProgramFoldersTest, AFreeFileNameNeverNamesAFileThatIsThere) {
-  fs::create_directories(Path("masks"));
-  const std::string folder = Path("masks");
-  EXPECT_EQ(FreeFileName(folder, "torus", ".png"), folder + "/torus.png");
-  std::ofstream(folder + "/torus.png") << "x";
-  EXPECT_EQ(FreeFileName(folder, "torus", ".png"), folder + "/torus-2.png");
-  std::ofstream(folder + "/torus-2.png") << "x";
-  fs::create_symlink("nowhere", folder + "/torus-3.png");  // a dangling link is a name taken too
-  EXPECT_EQ(FreeFileName(folder, "torus", ".png"), folder + "/torus-4.png");
-  EXPECT_EQ(FreeFileName(folder, "torus-2", ".png"), folder + "/torus-2-2.png");
-}
-
 TEST_F(ProgramFoldersTest, TheCompanionProgramIsFoundBesideThenInTheBuildTreeThenOnThePath) {
   const auto program = [this](const std::string& path, bool runnable = true) {
     fs::create_directories(fs::path(Path(path)).parent_path());
