@@ -6,6 +6,7 @@
 #include "dotweave/core/color_list_rules.h"
 #include "dotweave/dialog_host.h"
 #include "dotweave/live_preview.h"
+#include "engine/pair_output.h"
 #include "dotweave/main_form.h"
 #include "dotweave/ops_form.h"
 #include "dotweave/random_colors_form.h"
@@ -42,6 +43,11 @@ static bool RunColorListDialog(TForm& dialog, TStereoParams& params) {
 }
 
 void TMainForm::RequestLivePreview(const TStereoParams& params) {
+  // The preview renders stereograms only: a pair shows when it is rendered for real.
+  if (IsPairOutput(params)) {
+    EndLivePreview(false);
+    return;
+  }
   TLivePreview::TRequest request{params, engine_.Random};
   request.Area = {preview_->width(), preview_->height()};
   if (screen()) request.Screen = {screen()->size().width(), screen()->size().height()};
@@ -63,6 +69,7 @@ void TMainForm::Options1Click() {
   TOpsForm dialog(engine_.Params, DialogHost(), this);
   const bool accepted = RunColorListDialog(dialog, engine_.Params);
   EndLivePreview(accepted);
+  ShowOutputChoice();
   if (accepted) RunReloadPix(true);
   UpdateCommands();
 }
