@@ -135,7 +135,10 @@ void ReloadPair(TEngine& engine, bool reloadMask) {
   if (reloadMask && !FileExists(p.MaskFileName)) return;
   TRenderHost& host = engine.host();
   if (!FileExists(p.FonFileName)) throw TRenderError(host.Localize(kNoPairPicture));
-  if (const std::string why = CheckRenderable(p); !why.empty()) throw TRenderError(why);
+  // The period and the depth are held where the stereogram's renderer holds them; only a size
+  // no picture can have stops a pair.
+  if (p.PWidth < 1 || p.PHeight < 1 || p.PWidth > kMaxPictureSide || p.PHeight > kMaxPictureSide)
+    throw TRenderError(CheckRenderable(p));
   TBusy busy(engine);
   Status(host, 0, "Loading 3d mask...");
   TMaskDepth kind = TMaskDepth::kGrey8;
