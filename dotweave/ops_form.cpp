@@ -108,7 +108,6 @@ QWidget* TOpsForm::BuildRightColumn() {
   size->addWidget(c_.Height, 2, 3);
   column->addLayout(size);
   column->addLayout(c_.MakeGuideRow(host_));
-  column->addLayout(BuildOutputRows());
   column->addStretch();
   return box;
 }
@@ -154,7 +153,7 @@ void TOpsForm::BuildControls() {
   connect(HelpBtn, &QPushButton::clicked, this, &TOpsForm::HelpBtnClick);
 }
 
-// Two pages, so that the dialog keeps about its designed size at today's fonts.
+// Pages, so that the dialog keeps about its designed size at today's fonts.
 void TOpsForm::LayOut() {
   auto* first = new QWidget;
   auto* left = new QVBoxLayout(first);
@@ -162,9 +161,14 @@ void TOpsForm::LayOut() {
   left->addWidget(BuildPatternGroups());
   QWidget* second = BuildRightColumn();
   second->layout()->setContentsMargins(left->contentsMargins());
+  auto* third = new QWidget;
+  auto* output = new QVBoxLayout(third);
+  output->addLayout(BuildOutputRows());
+  output->addStretch();
   auto* columns = Named(new QTabWidget, "OptionsPages");
   columns->addTab(first, host_.Text("Stereogram"));
   columns->addTab(second, host_.Text("Texture and Size"));
+  columns->addTab(third, host_.Text("Output"));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(HelpBtn);
   buttons->addWidget(AutoButton);
