@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +113,24 @@ TEST_F(GermanCoverageTest, SettingsDialogs) {
   ASSERT_NE(HelpWindow(), nullptr);
   EXPECT_EQ(HelpWindow()->windowTitle(), "Hilfe");
   HelpWindow()->close();
+  EXPECT_EQ(missed_.Lines(), "");
+}
+
+// A pair from the menu, the options page of the output, and the message of a missing picture.
+TEST_F(GermanCoverageTest, StereoPairs) {
+  Render();
+  form_->findChild<QAction*>("OutputAnaglyph1")->trigger();
+  ASSERT_EQ(form_->Engine().Params.OutputKind, 1);
+  VisitModal(
+      "OpsForm", [this] { form_->Options1Click(); },
+      [](QWidget* dialog) {
+        Child<QTabWidget>(dialog, "OptionsPages")->setCurrentIndex(2);
+        CheckAccessKeys(dialog);
+        Click(dialog, "CancelButton");
+      });
+  form_->Engine().Params.FonFileName = Path("gone.bmp");
+  VisitModal(
+      "QMessageBox", [this] { form_->SpRunClick(); }, Reject);
   EXPECT_EQ(missed_.Lines(), "");
 }
 
