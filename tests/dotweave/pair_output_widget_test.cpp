@@ -19,6 +19,7 @@
 #include "../shared/ui/qt_test_app.h"
 #include "../support/temp_dir.h"
 #include "dotweave/anim.h"
+#include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
 #include "engine/pair_output.h"
 #include "engine/pipeline.h"
@@ -224,6 +225,25 @@ TEST_F(PairOutputTest, MissingPictureIsReportedAndChangesNothing) {
   EXPECT_TRUE(SamePixels(form.Engine().OutputImage, before));
   EXPECT_FALSE(form.Engine().RenderInProgress);
   EXPECT_TRUE(Find<QAction>(&form, "Render1")->isEnabled());  // not left locked
+}
+
+// The live preview renders stereograms only: with a pair on show a depth key leaves the pair
+// in view, and the real render that follows makes the pair of the new depth.
+TEST_F(PairOutputTest, DepthKeyRendersThePairAgainWithoutAStereogramPreview) {
+  TMainForm& form = OpenShown("[Options]\nShowWizard=0\nOutputKind=1\nPairLayout=parallel\n");
+  form.SpRunClick();
+  const TDIB pair = form.Engine().OutputImage;
+  const TDIB& shown = Find<TDXPaintBox>(&form, "DXPaintBox1")->DIB();
+  const int depth = form.Engine().Params.DDepth;
+  int previews = 0;
+  QObject::connect(&form.LivePreview(), &TLivePreview::Shown, [&previews] { ++previews; });
+  form.StepSettingClick(TStepSetting::Depth, 1);
+  EXPECT_EQ(form.Engine().Params.DDepth, depth - 1);
+  EXPECT_TRUE(SamePixels(shown, pair));  // no stereogram in between
+  QTRY_VERIFY_WITH_TIMEOUT(!SamePixels(form.Engine().OutputImage, pair), 20000);
+  EXPECT_TRUE(SamePixels(form.Engine().OutputImage, Expected(TPairLayout::kParallel)));
+  EXPECT_TRUE(SamePixels(shown, form.Engine().OutputImage));
+  EXPECT_EQ(previews, 0);
 }
 
 // Each frame of an animated mask becomes the pair of that frame and the same picture.
