@@ -111,8 +111,7 @@ void TMainForm::ShowPreview() {
       PreviewBufferSize(out.Width(), out.Height(), preview_->width(), preview_->height(),
                         screenSize.width(), screenSize.height());
   // The bits of what is held: a pair is 24-bit whatever the stereogram's colour depth.
-  FillPreviewBuffer(out, engine_.PatternImage, out.BitCount() == 8 ? 8 : 24, size,
-                    preview_->DIB());
+  FillPreviewBuffer(out, engine_.PatternImage, out.BitCount() == 8 ? 8 : 24, size, preview_->DIB());
   preview_->DIBChanged();  // repaints all, so a smaller picture leaves nothing behind
 }
 

@@ -6,11 +6,11 @@
 #include "dotweave/core/color_list_rules.h"
 #include "dotweave/dialog_host.h"
 #include "dotweave/live_preview.h"
-#include "engine/pair_output.h"
 #include "dotweave/main_form.h"
 #include "dotweave/ops_form.h"
 #include "dotweave/random_colors_form.h"
 #include "dotweave/wizard_form.h"
+#include "engine/pair_output.h"
 #include "shared/ui/preview_box.h"
 
 TDialogHost TMainForm::DialogHost() {

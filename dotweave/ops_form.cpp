@@ -119,9 +119,8 @@ QGridLayout* TOpsForm::BuildOutputRows() {
   PairStrengthEdit = Named(new QSpinBox, "PairStrengthEdit");
   PairStrengthEdit->setRange(0, 100);
   PairStrengthEdit->setSpecialValueText(host_.Text("Auto"));
-  PairStrengthLabel =
-      Named(NewLabel(host_.Text("Pair &strength (% of width)"), PairStrengthEdit),
-            "PairStrengthLabel");
+  PairStrengthLabel = Named(NewLabel(host_.Text("Pair &strength (% of width)"), PairStrengthEdit),
+                            "PairStrengthLabel");
   auto* rows = new QGridLayout;
   rows->addWidget(NewLabel(host_.Text("O&utput"), OutputBox), 0, 0);
   rows->addWidget(OutputBox, 0, 1);

@@ -64,7 +64,7 @@ class TOpsForm : public QDialog {
   QPushButton* CancelButton = nullptr;
   QPushButton* CloseButton = nullptr;
   QPushButton* HelpBtn = nullptr;
-  QComboBox* OutputBox = nullptr;     // "OutputKind" and "PairLayout" (output_rules.h)
+  QComboBox* OutputBox = nullptr;        // "OutputKind" and "PairLayout" (output_rules.h)
   QSpinBox* PairStrengthEdit = nullptr;  // "PairStrength"; 0 shows "Auto"
   QLabel* PairStrengthLabel = nullptr;
 };

@@ -14,8 +14,7 @@ TPairLayout StillPairLayout(const std::string& name) {
 }
 
 TViewParams PairViewParams(const TStereoParams& params) {
-  const double strength =
-      params.PairStrength > 0 ? params.PairStrength : StereoStrength(params);
+  const double strength = params.PairStrength > 0 ? params.PairStrength : StereoStrength(params);
   return TViewParams{strength, params.DDepth};
 }
 

@@ -7,8 +7,8 @@
 #include "engine/guide_marks.h"
 #include "engine/pair_output.h"
 #include "engine/render_error.h"
-#include "engine/stereo_settings.h"
 #include "engine/renderer.h"
+#include "engine/stereo_settings.h"
 #include "engine/texture.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
@@ -153,8 +153,8 @@ void ReloadPair(TEngine& engine, bool reloadMask) {
   const TDIB picture = LoadScenePicture(p.FonFileName);
   host.ProcessMessages();
   Status(host, 0, "Rendering...");
-  TDIB out = MakeOutputPair(kind == TMaskDepth::kPacked16 ? deep : engine.MaskImage, kind,
-                            picture, p);
+  TDIB out =
+      MakeOutputPair(kind == TMaskDepth::kPacked16 ? deep : engine.MaskImage, kind, picture, p);
   engine.OutputImage = std::move(out);
   Status(host, 0, "");
   const std::string format = host.Localize("%dx%d %d color bits image");

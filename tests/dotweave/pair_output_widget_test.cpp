@@ -263,9 +263,8 @@ TEST_F(PairOutputTest, AnimationImportWritesAPairPerFrame) {
   for (int i = 0; i < frames; ++i) {
     TDIB frame;
     ASSERT_TRUE(reader.ReadFrame(reader.InputStart() + i, frame)) << i;
-    EXPECT_TRUE(
-        SamePixels(frame, EnginePair(SquareMask(3 * i), picture, form.Engine().Params,
-                                     TPairLayout::kCross)))
+    EXPECT_TRUE(SamePixels(
+        frame, EnginePair(SquareMask(3 * i), picture, form.Engine().Params, TPairLayout::kCross)))
         << "frame " << i;
   }
   reader.CloseInput();

@@ -42,9 +42,9 @@ class PairPipelineTest : public testsupport::TTempDirTest {
     TDIB mask;
     LoadMaskImage(mask, Path("mask.bmp"));
     const TStereoParams& p = engine_.Params;
-    const TViewSource source = MakeViewSource(mask, TMaskDepth::kGrey8,
-                                              LoadScenePicture(Path("picture.bmp")), p.PWidth,
-                                              p.PHeight, p.PerSent);
+    const TViewSource source =
+        MakeViewSource(mask, TMaskDepth::kGrey8, LoadScenePicture(Path("picture.bmp")), p.PWidth,
+                       p.PHeight, p.PerSent);
     return MakePairPicture(source, TViewParams{strength, p.DDepth}, layout);
   }
   static bool Same(const TDIB& a, const TDIB& b) {
@@ -63,9 +63,12 @@ TEST_F(PairPipelineTest, StillLayoutsRenderAsNamedOthersAsCross) {
   const struct {
     const char* name;
     TPairLayout layout;
-  } cases[] = {{"parallel", TPairLayout::kParallel}, {"over-under", TPairLayout::kOverUnder},
-               {"anaglyph", TPairLayout::kAnaglyph}, {"wiggle", TPairLayout::kCross},
-               {"sweep", TPairLayout::kCross},       {"Parallel", TPairLayout::kCross},
+  } cases[] = {{"parallel", TPairLayout::kParallel},
+               {"over-under", TPairLayout::kOverUnder},
+               {"anaglyph", TPairLayout::kAnaglyph},
+               {"wiggle", TPairLayout::kCross},
+               {"sweep", TPairLayout::kCross},
+               {"Parallel", TPairLayout::kCross},
                {"", TPairLayout::kCross}};
   for (const auto& c : cases) {
     engine_.Params.PairLayout = c.name;
