@@ -153,8 +153,8 @@ void TLivePreview::BlendOne(const TRequest& request, std::uint64_t generation) {
     const TPixelSize size =
         PreviewBufferSize(picture.Width(), picture.Height(), request.Area.Width,
                           request.Area.Height, request.Screen.Width, request.Screen.Height);
-    // An 8-bit stereogram carries its pattern's table, which the window's preview takes.
-    FillPreviewBuffer(blended, TDIB(), RenderBitCount(request.Params), size, buffer);
+    // The blend keeps the depth of the picture shown (a pair is 24-bit whatever BitRate says).
+    FillPreviewBuffer(blended, TDIB(), blended.BitCount(), size, buffer);
   } catch (...) {
     return;  // "Apply" reports what fails
   }

@@ -1,6 +1,7 @@
 #include "dotweave/main_form.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 #include <stdexcept>
 
+#include "dotweave/core/output_rules.h"
 #include "dotweave/core/window_rules.h"
 #include "dotweave/jpeg_resource.h"
 #include "dotweave/live_preview.h"
@@ -91,6 +93,7 @@ void TMainForm::LoadSettings() {
   toolBar_->setVisible(options_.ToolBar);
   statusBar()->setVisible(options_.StatusBar);
   ApplyHints();
+  ShowOutputChoice();
   // The start-up picture is shown in 24 bits whatever the stored colour depth.
   const int bitRate = engine_.Params.BitRate;
   engine_.Params.BitRate = 24;
@@ -220,6 +223,15 @@ void TMainForm::createActions() {
   connect(Website1, &QAction::triggered, this, &TMainForm::Website1Click);
   connect(OnlineHelp1, &QAction::triggered, this, &TMainForm::OnlineHelp1Click);
   connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
+  auto* outputGroup = new QActionGroup(this);
+  const auto choices = OutputChoices();
+  for (int i = 0; i < static_cast<int>(choices.size()); ++i) {
+    QAction* action = NewAction(choices[i].name, choices[i].caption);
+    action->setCheckable(true);
+    outputGroup->addAction(action);
+    outputActions_.push_back(action);
+    connect(action, &QAction::triggered, this, [this, i] { OutputClick(i); });
+  }
 }
 
 void TMainForm::createMenus() {
@@ -243,6 +255,10 @@ void TMainForm::createMenus() {
   texts_.AddTitle(viewMenu_, "&View");
   viewMenu_->setObjectName(QStringLiteral("View1"));
   viewMenu_->addActions({ToolBar1, StatusBar1, Showhints1, UseDirectXmode, FullScreen1});
+  outputMenu_ = viewMenu_->addMenu(L("&Output"));
+  outputMenu_->setObjectName(QStringLiteral("Output1"));
+  texts_.AddTitle(outputMenu_, "&Output");
+  for (QAction* action : outputActions_) outputMenu_->addAction(action);
   languageMenu_ = viewMenu_->addMenu(L("&Language"));
   languageMenu_->setObjectName(QStringLiteral("Language1"));
   texts_.AddTitle(languageMenu_, "&Language");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dotweave/core/dotweave_settings.h"
 #include "dotweave/core/stereo_form_rules.h"
@@ -104,6 +105,9 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void Print1Click();
   QPrinter& Printer();
   void FullScreen1Click();
+  // "&Output": the stereogram or a pair layout (dotweave/core/output_rules.h); renders at once
+  // when Render could.
+  void OutputClick(int item);
   void Exit1Click();
   // The dialogs of the stereogram's settings (main_form_dialogs.cpp).
   void Options1Click();
@@ -170,6 +174,7 @@ class TMainForm : public QMainWindow, public TRenderHost {
   QString ChoosePictureFile(const TPictureKind& kind);
   struct TDialogHost DialogHost();
   bool RunReloadPix(bool reloadMask);
+  void ShowOutputChoice();  // checks the "&Output" entry of the settings
   void ShowOutputState();
   void EnterFullScreen(bool directX);
   void LeaveFullScreen();
@@ -206,6 +211,8 @@ class TMainForm : public QMainWindow, public TRenderHost {
   QMenu* viewMenu_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   QMenu* languageMenu_ = nullptr;
+  QMenu* outputMenu_ = nullptr;
+  std::vector<QAction*> outputActions_;  // in the order of OutputChoices()
   TLanguageMenu* language_ = nullptr;
   TWindowTexts texts_;
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "dotweave/anim.h"
+#include "dotweave/core/output_rules.h"
 #include "dotweave/core/window_rules.h"
 #include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
@@ -72,7 +73,8 @@ void TMainForm::SetButtonEnabled(const char* name, bool enabled) {
 void TMainForm::UpdateCommands() {
   const TStereoParams& p = engine_.Params;
   TCommandInputs in;
-  in.Randm = p.Randm;
+  // A pair takes its picture from the texture file whatever the pattern setting says.
+  in.Randm = p.Randm && !IsPairOutput(p);
   in.TextureFileExists = FileExists(p.FonFileName);
   in.MaskFileExists = FileExists(p.MaskFileName);
   in.OutputBitCount = engine_.OutputImage.Empty() ? 0 : engine_.OutputImage.BitCount();
@@ -93,6 +95,7 @@ void TMainForm::LockCommands(bool busy) {
   if (AnimationDialogOpen()) return;
   SetMenuEnabled(textureMenu_, !busy);
   SetMenuEnabled(maskMenu_, !busy);
+  SetMenuEnabled(outputMenu_, !busy);
   for (QAction* action : {SaveAs1, Options1, Stereogramwizard1, FullScreen1, Render1,
                           BitmapSequencer1, Blending1, Randomdotcolors1, Print1})
     SetCommandEnabled(action, !busy);
@@ -111,8 +114,8 @@ void TMainForm::ShowPreview() {
   const TPixelSize size =
       PreviewBufferSize(out.Width(), out.Height(), preview_->width(), preview_->height(),
                         screenSize.width(), screenSize.height());
-  FillPreviewBuffer(out, engine_.PatternImage, RenderBitCount(engine_.Params), size,
-                    preview_->DIB());
+  // The bits of what is held: a pair is 24-bit whatever the stereogram's colour depth.
+  FillPreviewBuffer(out, engine_.PatternImage, out.BitCount() == 8 ? 8 : 24, size, preview_->DIB());
   preview_->DIBChanged();  // repaints all, so a smaller picture leaves nothing behind
 }
 
@@ -276,6 +279,19 @@ bool TMainForm::RunReloadPix(bool reloadMask) {
   if (!terminating_) UpdateCommands();
   if (!error.isEmpty()) QMessageBox::critical(this, windowTitle(), error);
   return error.isEmpty();
+}
+
+void TMainForm::OutputClick(int item) {
+  SetOutputItem(engine_.Params, item);
+  ShowOutputChoice();
+  UpdateCommands();
+  if (!engine_.RenderInProgress && buttons_.at("SpRun")->isEnabled()) RunReloadPix(true);
+}
+
+void TMainForm::ShowOutputChoice() {
+  const int item = OutputItem(engine_.Params);
+  if (item >= 0 && item < static_cast<int>(outputActions_.size()))
+    outputActions_[item]->setChecked(true);
 }
 
 void TMainForm::ShowOutputState() {

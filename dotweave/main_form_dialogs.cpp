@@ -11,6 +11,7 @@
 #include "dotweave/random_colors_form.h"
 #include "dotweave/text_mask_form.h"
 #include "dotweave/wizard_form.h"
+#include "engine/pair_output.h"
 #include "shared/ui/preview_box.h"
 
 TDialogHost TMainForm::DialogHost() {
@@ -44,6 +45,12 @@ static bool RunColorListDialog(TForm& dialog, TStereoParams& params) {
 
 void TMainForm::RequestLivePreview(const TStereoParams& params,
                                    std::optional<TLivePreview::TRequest::TBlendOver> blend) {
+  // The preview renders stereograms only: a pair shows when it is rendered for real. A blend
+  // is laid over the picture shown, whatever it is.
+  if (IsPairOutput(params) && !blend) {
+    EndLivePreview(false);
+    return;
+  }
   TLivePreview::TRequest request{params, engine_.Random};
   request.Blend = std::move(blend);
   request.Area = {preview_->width(), preview_->height()};
@@ -66,6 +73,7 @@ void TMainForm::Options1Click() {
   TOpsForm dialog(engine_.Params, DialogHost(), this);
   const bool accepted = RunColorListDialog(dialog, engine_.Params);
   EndLivePreview(accepted);
+  ShowOutputChoice();
   if (accepted) RunReloadPix(true);
   UpdateCommands();
 }

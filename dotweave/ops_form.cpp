@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "dotweave/core/output_rules.h"
 #include "dotweave/dialog_parts.h"
 #include "dotweave/random_colors_form.h"
 #include "shared/ui/key_rules.h"
@@ -110,6 +112,35 @@ QWidget* TOpsForm::BuildRightColumn() {
   return box;
 }
 
+QGridLayout* TOpsForm::BuildOutputRows() {
+  OutputBox = Named(new QComboBox, "OutputBox");
+  for (const TOutputChoice& choice : OutputChoices())
+    OutputBox->addItem(host_.Text(choice.caption).remove(QLatin1Char('&')));
+  PairStrengthEdit = Named(new QSpinBox, "PairStrengthEdit");
+  PairStrengthEdit->setRange(0, 100);
+  PairStrengthEdit->setSpecialValueText(host_.Text("Auto"));
+  PairStrengthLabel = Named(NewLabel(host_.Text("Pair &strength (% of width)"), PairStrengthEdit),
+                            "PairStrengthLabel");
+  auto* rows = new QGridLayout;
+  rows->addWidget(NewLabel(host_.Text("O&utput"), OutputBox), 0, 0);
+  rows->addWidget(OutputBox, 0, 1);
+  rows->addWidget(PairStrengthLabel, 1, 0);
+  rows->addWidget(PairStrengthEdit, 1, 1);
+  rows->setColumnStretch(2, 1);
+  return rows;
+}
+
+void TOpsForm::ShowOutputState() {
+  const bool pair = OutputBox->currentIndex() > 0;
+  PairStrengthEdit->setEnabled(pair);
+  PairStrengthLabel->setEnabled(pair);
+}
+
+void TOpsForm::ReadOutput(TStereoParams& p) const {
+  SetOutputItem(p, OutputBox->currentIndex());
+  p.PairStrength = PairStrengthEdit->value();
+}
+
 void TOpsForm::BuildControls() {
   CancelButton = Named(new QPushButton(host_.Text("&Cancel")), "CancelButton");
   CloseButton = Named(new QPushButton(host_.Text("&Apply")), "CloseButton");
@@ -121,7 +152,7 @@ void TOpsForm::BuildControls() {
   connect(HelpBtn, &QPushButton::clicked, this, &TOpsForm::HelpBtnClick);
 }
 
-// Two pages, so that the dialog keeps about its designed size at today's fonts.
+// Pages, so that the dialog keeps about its designed size at today's fonts.
 void TOpsForm::LayOut() {
   auto* first = new QWidget;
   auto* left = new QVBoxLayout(first);
@@ -129,9 +160,14 @@ void TOpsForm::LayOut() {
   left->addWidget(BuildPatternGroups());
   QWidget* second = BuildRightColumn();
   second->layout()->setContentsMargins(left->contentsMargins());
+  auto* third = new QWidget;
+  auto* output = new QVBoxLayout(third);
+  output->addLayout(BuildOutputRows());
+  output->addStretch();
   auto* columns = Named(new QTabWidget, "OptionsPages");
   columns->addTab(first, host_.Text("Stereogram"));
   columns->addTab(second, host_.Text("Texture and Size"));
+  columns->addTab(third, host_.Text("Output"));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(HelpBtn);
   buttons->addWidget(AutoButton);
@@ -149,6 +185,11 @@ void TOpsForm::LayOut() {
   c_.ConnectRules(this, [this](void (*rule)(TFormValues&)) { Run(rule); });
   // After the rules and the pattern kind, so the preview sees their result.
   c_.ConnectChanges(this, [this] { PreviewChange(); });
+  connect(OutputBox, &QComboBox::currentIndexChanged, this, [this] {
+    ShowOutputState();
+    PreviewChange();
+  });
+  connect(PairStrengthEdit, &QSpinBox::valueChanged, this, &TOpsForm::PreviewChange);
   for (QAbstractButton* button : {static_cast<QAbstractButton*>(FromFile),
                                   static_cast<QAbstractButton*>(Rand),
                                   static_cast<QAbstractButton*>(AutoButton)})
@@ -175,6 +216,8 @@ void TOpsForm::SetHints() {
       {c_.Resolution, "Stereogram dimensions"},
       {c_.CustRez, "Stereogram dimensions"},
       {c_.Guides, "Marks that help the eyes find the picture"},
+      {OutputBox, "A stereogram, or a stereo pair of the mask and the texture"},
+      {PairStrengthEdit, "Depth of the pair; Auto: the stereogram's own"},
       {CancelButton, "Cancel changes"},
       {CloseButton, "Apply changes"},
       {HelpBtn, "Help topic"},
@@ -186,6 +229,15 @@ void TOpsForm::SetHints() {
 void TOpsForm::FormCreate() {
   values_ = OpenValues(params_, TFormKind::Options);
   (values_.Randm ? Rand : FromFile)->setChecked(true);
+  {
+    const QSignalBlocker quiet(OutputBox);  // opening shows no preview
+    OutputBox->setCurrentIndex(OutputItem(params_));
+  }
+  {
+    const QSignalBlocker quiet(PairStrengthEdit);
+    PairStrengthEdit->setValue(params_.PairStrength);
+  }
+  ShowOutputState();
   ShowState();
 }
 
@@ -214,6 +266,7 @@ void TOpsForm::CloseButtonClick() {
   c_.Read(values_);
   values_.Randm = Rand->isChecked();
   WriteValues(values_, TFormKind::Options, params_);
+  ReadOutput(params_);
   accept();
 }
 
@@ -230,6 +283,7 @@ TStereoParams TOpsForm::ShownParams() const {
   v.Randm = Rand->isChecked();
   TStereoParams p = params_;
   WriteValues(v, TFormKind::Options, p);
+  ReadOutput(p);
   p.Colors = colors_;
   return p;
 }
@@ -240,6 +294,11 @@ void TOpsForm::PreviewChange() {
 
 void TOpsForm::HelpBtnClick() {
   if (!host_.ShowHelp) return;
-  const bool textures = c_.Stretch->isAncestorOf(focusWidget());
+  QWidget* focus = focusWidget();
+  if (focus == OutputBox || focus == PairStrengthEdit) {
+    host_.ShowHelp(QStringLiteral("stereo_pairs.htm"));
+    return;
+  }
+  const bool textures = c_.Stretch->isAncestorOf(focus);
   host_.ShowHelp(textures ? QStringLiteral("textures.htm") : QStringLiteral("options.htm"));
 }

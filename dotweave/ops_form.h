@@ -10,10 +10,12 @@
 #include "dotweave/stereo_form_controls.h"
 #include "platform/color.h"
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 class TOpsForm : public QDialog {
   Q_OBJECT
@@ -35,6 +37,9 @@ class TOpsForm : public QDialog {
   QWidget* BuildSpins();
   QWidget* BuildPatternGroups();
   QWidget* BuildRightColumn();
+  class QGridLayout* BuildOutputRows();
+  void ShowOutputState();
+  void ReadOutput(TStereoParams& p) const;
   void LayOut();
   void SetHints();
   void FormCreate();
@@ -59,4 +64,7 @@ class TOpsForm : public QDialog {
   QPushButton* CancelButton = nullptr;
   QPushButton* CloseButton = nullptr;
   QPushButton* HelpBtn = nullptr;
+  QComboBox* OutputBox = nullptr;        // "OutputKind" and "PairLayout" (output_rules.h)
+  QSpinBox* PairStrengthEdit = nullptr;  // "PairStrength"; 0 shows "Auto"
+  QLabel* PairStrengthLabel = nullptr;
 };

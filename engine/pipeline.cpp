@@ -5,7 +5,10 @@
 
 #include "engine/fit_mask.h"
 #include "engine/guide_marks.h"
+#include "engine/pair_output.h"
+#include "engine/render_error.h"
 #include "engine/renderer.h"
+#include "engine/stereo_settings.h"
 #include "engine/texture.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
@@ -124,6 +127,42 @@ void ReportResult(TEngine& engine) {
   host.SetStatusText(2, FormatNumbers(format, {p.PWidth, p.PHeight, p.BitRate}));
 }
 
+// The pair or anaglyph in place of the stereogram. As with the stereogram, the last picture stays
+// when a file cannot be read; a missing picture of the scene is an error, since the pair has no
+// other pattern to fall back on.
+void ReloadPair(TEngine& engine, bool reloadMask) {
+  const TStereoParams& p = engine.Params;
+  if (reloadMask && !FileExists(p.MaskFileName)) return;
+  TRenderHost& host = engine.host();
+  if (!FileExists(p.FonFileName)) throw TRenderError(host.Localize(kNoPairPicture));
+  // The period and the depth are held where the stereogram's renderer holds them; only a size
+  // no picture can have stops a pair.
+  if (p.PWidth < 1 || p.PHeight < 1 || p.PWidth > kMaxPictureSide || p.PHeight > kMaxPictureSide)
+    throw TRenderError(CheckRenderable(p));
+  TBusy busy(engine);
+  Status(host, 0, "Loading 3d mask...");
+  TMaskDepth kind = TMaskDepth::kGrey8;
+  TDIB deep;  // a 16-bit mask keeps its 16 bits for the views
+  if (reloadMask) {
+    deep = LoadViewMask(p.MaskFileName, kind);
+    if (kind == TMaskDepth::kGrey8)
+      engine.MaskImage = std::move(deep);
+    else
+      LoadMaskImage(engine.MaskImage, p.MaskFileName);
+  }
+  const TDIB picture = LoadScenePicture(p.FonFileName);
+  host.ProcessMessages();
+  Status(host, 0, "Rendering...");
+  TDIB out =
+      MakeOutputPair(kind == TMaskDepth::kPacked16 ? deep : engine.MaskImage, kind, picture, p);
+  engine.OutputImage = std::move(out);
+  Status(host, 0, "");
+  const std::string format = host.Localize("%dx%d %d color bits image");
+  const TDIB& o = engine.OutputImage;
+  host.SetStatusText(2, FormatNumbers(format, {o.Width(), o.Height(), o.BitCount()}));
+  if (!host.AnimationDialogOpen()) host.ShowPreview();
+}
+
 }  // namespace
 
 bool LoadMaskImage(TDIB& mask, const std::string& fileName) {
@@ -141,6 +180,10 @@ bool LoadInDib(TDIB& picture, const std::string& fileName, int bitRate) {
 
 void ReloadPix(TEngine& engine, bool reloadMask) {
   const TStereoParams& p = engine.Params;
+  if (IsPairOutput(p)) {
+    ReloadPair(engine, reloadMask);
+    return;
+  }
   if (reloadMask && !FileExists(p.MaskFileName)) return;
   if (!p.Randm && !FileExists(p.FonFileName)) return;
   TRenderHost& host = engine.host();

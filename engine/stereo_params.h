@@ -25,6 +25,12 @@ struct TStereoParams {
   bool AutoBase = true;
   int RenderDirection = 1;
   int GuideDots = 0;  // marks above the picture: 0 none, 1 dots, 2 triangles (guide_marks.h)
+  // What a render makes (pair_output.h): 0 the stereogram, 1 a stereo pair or anaglyph of the mask
+  // and the texture as the picture of the scene, in layout PairLayout (a name of
+  // PairLayoutNames()) at PairStrength percent of the width (0: the stereogram's own depth).
+  int OutputKind = 0;
+  std::string PairLayout = "cross";
+  int PairStrength = 0;
   std::vector<TColor> Colors{16777215};
   std::string MaskFileName;
   std::string FonFileName;

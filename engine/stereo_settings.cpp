@@ -32,6 +32,9 @@ constexpr TIniKey<TStereoParams> kStereoKeys[] = {
     {"FonFileName", &TStereoParams::FonFileName},
     {"UseGradient", &TStereoParams::UseGradient},
     {"GuideDots", &TStereoParams::GuideDots, 0, 2},
+    {"OutputKind", &TStereoParams::OutputKind, 0, 1},
+    {"PairLayout", &TStereoParams::PairLayout},
+    {"PairStrength", &TStereoParams::PairStrength, 0, 100},
 };
 
 // The preset sizes of "Resolution"; any other value is 640 x 480.

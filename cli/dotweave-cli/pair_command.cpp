@@ -7,6 +7,7 @@
 
 #include "cli_setup.h"
 #include "engine/pair_layouts.h"
+#include "engine/pair_output.h"
 #include "engine/pipeline.h"
 #include "engine/stereo_settings.h"
 #include "engine/view_synthesis.h"
@@ -28,10 +29,8 @@ constexpr int kVideoSeconds = 3;
 TViewSource ReadSource(const TRenderOptions& options) {
   TMaskDepth kind = TMaskDepth::kGrey8;
   const TDIB mask = LoadViewMask(options.mask, kind);
-  TDIB picture;
-  if (!LoadInDib(picture, options.image, 24)) throw TFileError(options.image, "file not found");
-  if (picture.Empty()) throw TFileError(options.image, "the picture is empty");
-  return MakeViewSource(mask, kind, picture, mask.Width(), mask.Height(), 100);
+  return MakeViewSource(mask, kind, LoadScenePicture(options.image), mask.Width(), mask.Height(),
+                        100);
 }
 
 // A name beside the output with the output's extension, which tells the writer the container.

@@ -29,6 +29,7 @@ constexpr const char* kSaveOrder[] = {
     "Base",         "ToolBar",        "StatusBar",    "MaskDir",  "FonDir",          "SaveDir",
     "Algorithm",    "UseDirectXmode", "Oversampling", "DotNum",   "RenderDirection", "ShowWizard",
     "MaskFileName", "FonFileName",    "Showhints",    "language", "UseGradient",     "GuideDots",
+    "OutputKind",   "PairLayout",     "PairStrength",
 };
 
 void WriteOptions(TIniFile& ini, const TStereoParams& params, const TWindowOptions& window) {

@@ -98,7 +98,8 @@ TEST_F(DotweaveSettingsTest, FreshSaveWritesEveryKeyInItsOrder) {
             "Base=88\nToolBar=1\nStatusBar=1\nMaskDir=/prog/Masks\nFonDir=/prog/Textures\n"
             "SaveDir=\nAlgorithm=2\nUseDirectXmode=1\nOversampling=2\nDotNum=240\n"
             "RenderDirection=1\nShowWizard=1\nMaskFileName=\nFonFileName=\nShowhints=1\n"
-            "language=English\nUseGradient=1\nGuideDots=0\n\n"
+            "language=English\nUseGradient=1\nGuideDots=0\nOutputKind=0\nPairLayout=cross\n"
+            "PairStrength=0\n\n"
             "[Recent Masks]\nItem_0=/m/sphere.bmp\n\n"
             "[Recent Textures]\nItem_0=/t/waves.bmp\n\n"
             "[Colors]\n16777215=16777215\n\n");
@@ -233,7 +234,7 @@ TEST_F(DotweaveSettingsTest, KeysInAnotherOrderAndCaseKeepWorking) {
   s.params.Base = 102;
   ASSERT_TRUE(Save(ini, s));
   const TIniFile again(CfgPath());
-  EXPECT_EQ(again.ReadSection("Options").size(), 30u) << "keys updated in place, none twice";
+  EXPECT_EQ(again.ReadSection("Options").size(), 33u) << "keys updated in place, none twice";
   const TSettings reloaded = Load(again, ProgramDir());
   EXPECT_EQ(reloaded.params, s.params);
   EXPECT_EQ(reloaded.window, s.window);

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QLabel>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,24 @@ TEST_F(GermanCoverageTest, TextMaskDialog) {
         EXPECT_EQ(message->text(), "Der Text ist leer.");
         Click(dialog, "CancelButton");
       });
+  EXPECT_EQ(missed_.Lines(), "");
+}
+
+// A pair from the menu, the options page of the output, and the message of a missing picture.
+TEST_F(GermanCoverageTest, StereoPairs) {
+  Render();
+  form_->findChild<QAction*>("OutputAnaglyph1")->trigger();
+  ASSERT_EQ(form_->Engine().Params.OutputKind, 1);
+  VisitModal(
+      "OpsForm", [this] { form_->Options1Click(); },
+      [](QWidget* dialog) {
+        Child<QTabWidget>(dialog, "OptionsPages")->setCurrentIndex(2);
+        CheckAccessKeys(dialog);
+        Click(dialog, "CancelButton");
+      });
+  form_->Engine().Params.FonFileName = Path("gone.bmp");
+  VisitModal(
+      "QMessageBox", [this] { form_->SpRunClick(); }, Reject);
   EXPECT_EQ(missed_.Lines(), "");
 }
 

@@ -68,6 +68,26 @@ TEST(StereoSettings, HostileValuesAreHeldInTheDialogsRanges) {
   EXPECT_EQ(Load("[Options]\nBlur=-1\n").Blur, 0);
 }
 
+TEST(StereoSettings, OutputKeysAreHeldInTheirRanges) {
+  const TStereoParams defaults = Load("");
+  EXPECT_EQ(defaults.OutputKind, 0);
+  EXPECT_EQ(defaults.PairLayout, "cross");
+  EXPECT_EQ(defaults.PairStrength, 0);
+  const struct {
+    const char* text;
+    int kind, strength;
+  } cases[] = {
+      {"[Options]\nOutputKind=7\nPairStrength=500\n", 1, 100},
+      {"[Options]\nOutputKind=-2\nPairStrength=-3\n", 0, 0},
+      {"[Options]\nOutputKind=1\nPairStrength=5\n", 1, 5},
+  };
+  for (const auto& c : cases) {
+    const TStereoParams p = Load(c.text);
+    EXPECT_EQ(p.OutputKind, c.kind) << c.text;
+    EXPECT_EQ(p.PairStrength, c.strength) << c.text;
+  }
+}
+
 TEST(StereoSettings, ColourListComesFromKeyNames) {
   struct Case {
     const char* text;
