@@ -274,6 +274,8 @@ void CompressBand(TPngPlan& plan, int type, int level, std::size_t y0, std::size
     band.failed = true;
     return;
   }
+  // Room for the whole band at once: growing would copy it, and pages never written cost nothing.
+  band.data.Room(deflateBound(z, static_cast<uLong>(band.inputSize)));
   const bool asStored = !plan.packed.empty() && type == PNG_FILTER_VALUE_NONE;
   const std::size_t chunk = std::max<std::size_t>(1, kChunkBytes / n);
   std::uint8_t* rows = asStored ? nullptr : keptFiltered.Room(chunk * n);
