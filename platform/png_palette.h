@@ -72,6 +72,12 @@ struct TPngOptions {
   int bandRows = 0;
 };
 
+// TPngStream's bands: small enough that the last band, compressed after the last row is made,
+// takes little time, large enough that the sync flushes and the restarts of the compressor cost
+// next to nothing in size (Full HD stereograms within 0.1 % of two bands). With these bands and
+// the default options EncodePngWith gives the stream's bytes.
+inline constexpr int kPngStreamBandRows = 64;
+
 // EncodePng with chosen options (for measuring them); errors are labelled with `name`.
 std::vector<std::uint8_t> EncodePngWith(const TDIB& picture, const TPngOptions& options,
                                         const std::string& name);
