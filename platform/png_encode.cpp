@@ -464,7 +464,7 @@ struct TPngStream::TState {
   std::atomic<int> next{0};  // the next band to take
   TRowBytes indices;         // a 24-bit picture's indices, `width` apart, in the picture's order
   TColourIndex whole;
-  std::atomic<int> joined{0};  // bands whose colours are in `whole`
+  std::atomic<int> joined{0};  // bands indexed into `whole`
   std::atomic<bool> overflow{false};
 
   int Bands() const { return static_cast<int>(bands.size()); }
@@ -511,31 +511,25 @@ struct TPngStream::TState {
     layout[b] = indexed ? depth : 8;
   }
 
-  // Band b as the rows so far lay it out; bands come here in order of taking, and each joins
-  // its colours after the band before it.
-  void Compress(int b) {
-    if (!indexed) return CompressAs(b, 8);
-    int depth = 24;
-    if (!overflow.load()) {
-      const int w = picture.Width();
-      TColourIndex own;
-      const bool ok = IndexRows(picture, static_cast<int>(starts[b]),
-                                static_cast<int>(starts[b + 1]), indices.data(), w, own);
-      while (joined.load(std::memory_order_acquire) != b) std::this_thread::yield();
-      std::uint8_t remap[256];
-      if (!overflow.load() && ok && JoinColours(whole, own, remap)) {
-        depth = PaletteDepth(whole.Colours().size());
-        RemapRows(indices.data(), w, w, static_cast<int>(starts[b]),
-                  static_cast<int>(starts[b + 1]), remap);
-      } else {
-        overflow = true;
-      }
-    } else {
-      while (joined.load(std::memory_order_acquire) != b) std::this_thread::yield();
-    }
-    joined.store(b + 1, std::memory_order_release);
-    CompressAs(b, depth);
+  // Band b's layout as the rows so far say. Bands are indexed one after the other in the order
+  // of their rows, straight into the picture's table, so each index is the picture's at once
+  // (the rows of a band are made long after the band before it was indexed).
+  int IndexInTurn(int b) {
+    while (joined.load(std::memory_order_acquire) != b) std::this_thread::yield();
+    struct TNextTurn {  // however this band ends
+      std::atomic<int>& joined;
+      int next;
+      ~TNextTurn() { joined.store(next, std::memory_order_release); }
+    } turn{joined, b + 1};
+    if (overflow) return 24;
+    if (IndexRows(picture, static_cast<int>(starts[b]), static_cast<int>(starts[b + 1]),
+                  indices.data(), picture.Width(), whole))
+      return PaletteDepth(whole.Colours().size());
+    overflow = true;
+    return 24;
   }
+
+  void Compress(int b) { CompressAs(b, indexed ? IndexInTurn(b) : 8); }
 
   // Takes the next band when its rows are final; false when there is none.
   bool TakeBand(std::size_t rowsFinal) {

@@ -56,7 +56,7 @@ void SetPalette(TPngPlan& plan, const TColor* colours, int count) {
 }
 
 bool IndexRows(const TDIB& picture, int y0, int y1, std::uint8_t* indices, std::size_t stride,
-               TColourIndex& band) {
+               TColourIndex& index) {
   const int w = picture.Width();
   std::uint32_t last = 0xFFFFFFFFu;
   int lastIndex = 0;
@@ -72,7 +72,7 @@ bool IndexRows(const TDIB& picture, int y0, int y1, std::uint8_t* indices, std::
         bgr = p[0] | (p[1] << 8) | (p[2] << 16);
       }
       if (bgr != last) {  // random dots come in runs: skip the lookup inside a run
-        lastIndex = band.Find(bgr);
+        lastIndex = index.Find(bgr);
         if (lastIndex < 0) return false;
         last = bgr;
       }
@@ -82,6 +82,10 @@ bool IndexRows(const TDIB& picture, int y0, int y1, std::uint8_t* indices, std::
   return true;
 }
 
+namespace {
+
+// Adds a band's colours to the picture's (`whole`, bands in order of their rows) and gives each
+// band index its index in the picture; false past 256 colours.
 bool JoinColours(TColourIndex& whole, const TColourIndex& band, std::uint8_t remap[256]) {
   const std::vector<TColor>& own = band.Colours();
   for (std::size_t i = 0; i < own.size(); ++i) {
@@ -93,6 +97,7 @@ bool JoinColours(TColourIndex& whole, const TColourIndex& band, std::uint8_t rem
   return true;
 }
 
+// Rows [y0, y1) of `width` indices, `stride` apart, through `remap`.
 void RemapRows(std::uint8_t* indices, std::size_t stride, int width, int y0, int y1,
                const std::uint8_t remap[256]) {
   for (int y = y0; y < y1; ++y) {
@@ -100,6 +105,8 @@ void RemapRows(std::uint8_t* indices, std::size_t stride, int width, int y0, int
     for (int x = 0; x < width; ++x) row[x] = remap[row[x]];
   }
 }
+
+}  // namespace
 
 // Bands of rows are indexed on their own threads, then joined in band order: a colour new to
 // the whole picture gets the next entry, so the table is the one a single pass would make.

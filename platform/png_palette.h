@@ -123,16 +123,10 @@ class TColourIndex {
   std::uint8_t index_[1024] = {};
   std::vector<TColor> colours_;
 };
-// Indices of rows [y0, y1) of a 24-bit picture in `band`'s own order of first appearance, each
-// row's at `indices` + y * stride; false past 256 colours.
+// Indices of rows [y0, y1) of a 24-bit picture in `index`'s order of first appearance (colours
+// new to it added), each row's at `indices` + y * stride; false past 256 colours.
 bool IndexRows(const TDIB& picture, int y0, int y1, std::uint8_t* indices, std::size_t stride,
-               TColourIndex& band);
-// Adds a band's colours to the picture's (`whole`, bands in order of their rows) and gives each
-// band index its index in the picture; false past 256 colours.
-bool JoinColours(TColourIndex& whole, const TColourIndex& band, std::uint8_t remap[256]);
-// Rows [y0, y1) of `width` indices, `stride` apart, through `remap`.
-void RemapRows(std::uint8_t* indices, std::size_t stride, int width, int y0, int y1,
-               const std::uint8_t remap[256]);
+               TColourIndex& index);
 // Bits per index for that many colours: 1, 2, 4 or 8.
 int PaletteDepth(std::size_t count);
 // `rows` rows of byte indices (`stride` apart) as the compressor takes them: a 0 (filter none),
