@@ -5,29 +5,30 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dib.h"
+#include "platform/pixel_buffer.h"
 
-// Bytes made without zeroing them (every byte is written before it is read); shrinking keeps
-// the memory.
+// Bytes for rows that are written in full before they are read: never zeroed by a pass of our
+// own, and large ones straight from the kernel in huge pages (a handful of page faults instead of
+// one per 4 KiB). Shrinking keeps the memory.
 class TRowBytes {
  public:
   void Reset(std::size_t size) {
-    data_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    data_ = TPixelBuffer(size);
     size_ = size;
   }
   void Shrink(std::size_t size) { size_ = size < size_ ? size : size_; }
-  void clear() { data_.reset(), size_ = 0; }
+  void clear() { data_ = TPixelBuffer(), size_ = 0; }
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
-  std::uint8_t* data() { return data_.get(); }
-  const std::uint8_t* data() const { return data_.get(); }
+  std::uint8_t* data() { return data_.data(); }
+  const std::uint8_t* data() const { return data_.data(); }
 
  private:
-  std::unique_ptr<std::uint8_t[]> data_;
+  TPixelBuffer data_;
   std::size_t size_ = 0;
 };
 
