@@ -25,7 +25,8 @@ std::vector<std::uint8_t> EncodePng(const TDIB& picture);
 
 // The PNG of a picture whose rows are still being made: bands of rows are compressed as soon as
 // their rows are final, on the threads that say so, and the rest by Finish, which writes the
-// file (atomically; the same pixels as WritePng). Without Finish no file is written.
+// file (atomically; the same pixels as WritePng, and WritePng's bytes when no band went ahead).
+// Without Finish no file is written.
 class TPngStream {
  public:
   // The picture may still change its size until the first RowsFinal; it outlives the stream.

@@ -558,7 +558,8 @@ void TPngStream::Finish() {
   TState& s = *state_;
   if (s.picture.Empty()) throw TFileError(s.path, "picture has no pixels");
   std::call_once(s.laidOut, [&] { s.LayOut(); });
-  if (!s.early) return WritePngWith(s.picture, s.options, s.path);
+  // With no band gone ahead, one band per thread does better (the palette indexed in parallel).
+  if (!s.early || s.next.load() == 0) return WritePngWith(s.picture, TPngOptions{}, s.path);
   const std::size_t all = static_cast<std::size_t>(s.picture.Height());
   const std::size_t rowWork = s.picture.WidthBytes() * (all - s.starts[s.next.load()]);
   TFirstError error;

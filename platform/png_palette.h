@@ -76,7 +76,7 @@ struct TPngOptions {
 // TPngStream's bands: small enough that the last band, compressed after the last row is made,
 // takes little time, large enough that the sync flushes and the restarts of the compressor cost
 // next to nothing in size (Full HD stereograms within 0.1 % of two bands). With these bands and
-// the default options EncodePngWith gives the stream's bytes.
+// the default options EncodePngWith gives the stream's bytes (once a band went ahead).
 inline constexpr int kPngStreamBandRows = 64;
 
 // EncodePng with chosen options (for measuring them); errors are labelled with `name`.

@@ -267,7 +267,8 @@ using PngStreamTest = TempDirTest;
 // Rows said final in any order and from two threads at once, counts that lag included: the file
 // is byte for byte the picture encoded in the stream's bands, and decodes to its pixels. The
 // cases change the layout after bands have gone: more colours (a deeper palette), more than 256
-// (RGB), or neither; one band, a last band of one row, 8-bit and other depths.
+// (RGB), or neither; one band, a last band of one row, 8-bit. Depths whose rows are converted
+// first, and a stream told of no rows, write what WritePng writes.
 TEST_F(PngStreamTest, FileIsThePictureInBandsWhateverTheOrderOfRows) {
   const int b = kPngStreamBandRows;
   const struct {
@@ -283,20 +284,27 @@ TEST_F(PngStreamTest, FileIsThePictureInBandsWhateverTheOrderOfRows) {
       {"8-bit", GreyMask(123, 3 * b + 7)},
       {"16-bit", Deep(50, 2 * b + 9, 16)},
       {"32-bit", Deep(40, b + 9, 32)},
+      {"no rows said final", Layered(90, 3 * b, {{0, 16}}, 8)},
   };
   for (const auto& c : cases) {
     const int h = c.picture.Height();
+    const bool converted = c.picture.BitCount() != 8 && c.picture.BitCount() != 24;
+    const bool ahead = !converted && std::string(c.name) != "no rows said final";
     std::filesystem::remove(Path("s.png"));
     TPngStream stream(c.picture, Path("s.png"));
-    std::thread other([&] {
-      for (int rows = 2; rows <= h; rows += 2) stream.RowsFinal(rows);
-    });
-    for (int rows = 1; rows <= h; rows += 2) stream.RowsFinal(std::max(1, rows - 50));
-    other.join();
+    if (ahead) {
+      std::thread other([&] {
+        for (int rows = 2; rows <= h; rows += 2) stream.RowsFinal(rows);
+      });
+      for (int rows = 1; rows <= h; rows += 2) stream.RowsFinal(std::max(1, rows - 50));
+      other.join();
+    } else if (converted) {
+      stream.RowsFinal(h);
+    }
     EXPECT_FALSE(std::filesystem::exists(Path("s.png"))) << c.name << ": before Finish";
     stream.Finish();
     TPngOptions bands;
-    bands.bandRows = kPngStreamBandRows;
+    bands.bandRows = ahead ? kPngStreamBandRows : 0;
     const Bytes file = Load("s.png");
     EXPECT_EQ(file, EncodePngWith(c.picture, bands, "p.png")) << c.name;
     EXPECT_EQ(ColoursOf(ReadPngFromMemory(file.data(), file.size(), "s.png")),
