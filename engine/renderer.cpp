@@ -592,8 +592,8 @@ bool RenderRowsAs(TEngine& engine, const TSetup& s) {
   const bool whole = ShareRows(
       s.height, RowThreads(static_cast<std::size_t>(s.W) * s.height),
       [&](bool caller) {
-        return [pump = caller ? &host : nullptr, builder = TRowBuilder<N, Link>(engine, s),
-                &engine, &top](int y) mutable {
+        return [pump = caller ? &host : nullptr, builder = TRowBuilder<N, Link>(engine, s), &engine,
+                &top](int y) mutable {
           builder.Render(y, pump);
           if (top) engine.OnRowsFinal(top->Finish(y));
         };

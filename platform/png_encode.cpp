@@ -505,8 +505,8 @@ struct TPngStream::TState {
       if (packed.size() < need) packed.Reset(need);
       PackRows(indices.data() + y0 * w, w, w, static_cast<int>(y1 - y0), depth, plan.rowBytes,
                packed.data());
-      CompressBand(plan, PNG_FILTER_VALUE_NONE, options.paletteLevel, y0, y1, last,
-                   packed.data(), bands[b]);
+      CompressBand(plan, PNG_FILTER_VALUE_NONE, options.paletteLevel, y0, y1, last, packed.data(),
+                   bands[b]);
     }
     layout[b] = indexed ? depth : 8;
   }

@@ -1,8 +1,8 @@
 #include "platform/thread_team.h"
 
 #include <atomic>
-#include <system_error>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 

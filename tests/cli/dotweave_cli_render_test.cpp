@@ -206,8 +206,8 @@ TEST_F(DotweaveCli, PngHoldsThePixelsOfTheBmpOfTheSameRender) {
     std::string name;
     for (const std::string& e : extra) name += e + " ";
     for (const char* out : {"p.png", "p.bmp"}) {
-      std::vector<std::string> args = {"render", Path("mask.bmp"), "-o", Path(out), "--set",
-                                       "Randm=1"};
+      std::vector<std::string> args = {"render",  Path("mask.bmp"), "-o",
+                                       Path(out), "--set",          "Randm=1"};
       args.insert(args.end(), extra.begin(), extra.end());
       const TResult r = Run(kCli, args);
       ASSERT_EQ(r.status, 0) << name << out << ": " << r.err;

@@ -275,7 +275,8 @@ TEST_F(PngStreamTest, FileIsThePictureInBandsWhateverTheOrderOfRows) {
     const char* name;
     TDIB picture;
   } cases[] = {
-      {"palette growing 1 -> 4 -> 8 bits", Layered(301, 5 * b, {{0, 2}, {b + 5, 16}, {3 * b, 40}}, 1)},
+      {"palette growing 1 -> 4 -> 8 bits",
+       Layered(301, 5 * b, {{0, 2}, {b + 5, 16}, {3 * b, 40}}, 1)},
       {"palette, then past 256 colours", Layered(257, 4 * b + 3, {{0, 16}, {2 * b + 1, 1000}}, 2)},
       {"past 256 colours at once", Layered(199, 3 * b, {{0, 1000}}, 3)},
       {"one band", Layered(64, b - 1, {{0, 16}}, 4)},
