@@ -445,8 +445,8 @@ void WritePngWith(const TDIB& picture, const TPngOptions& options, const std::st
 
 // The PNG of a picture still being made. A 24-bit picture becomes a palette PNG only when the
 // whole picture has at most 256 colours, and the bit depth follows the count; bands go ahead
-// with what the rows so far say (colours joined band by band in order, as IndexColours does),
-// and those that the finished picture lays out otherwise are compressed again at the end.
+// with what the rows so far say, and those that the finished picture lays out otherwise are
+// compressed again at the end.
 
 struct TPngStream::TState {
   TState(const TDIB& p, std::string f) : picture(p), path(std::move(f)) {
@@ -492,14 +492,11 @@ struct TPngStream::TState {
       CompressBand(plan, options.paletteFilter, options.paletteLevel, y0, y1, last, nullptr,
                    bands[b]);
     } else if (depth == 24) {
-      plan.width = static_cast<png_uint_32>(picture.Width());
-      plan.colorType = PNG_COLOR_TYPE_RGB;
-      plan.rowBytes = plan.width * std::size_t{3};
-      plan.source = &picture;
+      PlanRgb(picture, plan);
       CompressBand(plan, options.rgbFilter, options.rgbLevel, y0, y1, last, nullptr, bands[b]);
     } else {
       const int w = picture.Width();
-      plan.rowBytes = (static_cast<std::size_t>(w) * depth + 7) / 8;
+      plan.rowBytes = PackedRowBytes(static_cast<png_uint_32>(w), depth);
       thread_local TRowBytes packed;
       const std::size_t need = (plan.rowBytes + 1) * (y1 - y0);
       if (packed.size() < need) packed.Reset(need);
@@ -576,13 +573,10 @@ void TPngStream::Finish() {
     plan.width = static_cast<png_uint_32>(s.picture.Width());
     plan.height = static_cast<png_uint_32>(s.picture.Height());
     plan.depth = PaletteDepth(s.whole.Colours().size());
-    plan.rowBytes = (static_cast<std::size_t>(plan.width) * plan.depth + 7) / 8;
+    plan.rowBytes = PackedRowBytes(plan.width, plan.depth);
     SetPalette(plan, s.whole.Colours().data(), static_cast<int>(s.whole.Colours().size()));
   } else if (s.indexed) {  // more than 256 colours
-    plan.width = static_cast<png_uint_32>(s.picture.Width());
-    plan.height = static_cast<png_uint_32>(s.picture.Height());
-    plan.colorType = PNG_COLOR_TYPE_RGB;
-    plan.rowBytes = plan.width * std::size_t{3};
+    PlanRgb(s.picture, plan);
   } else {
     PlanPng(s.picture, plan);  // 8 bits: the table
   }

@@ -159,7 +159,7 @@ void PlanPng(const TDIB& picture, TPngPlan& plan) {
   plan.packed.Reset(stride * plan.height);
   if (IndexColours(*plan.source, plan.packed.data(), colours, stride, 1)) {
     plan.depth = PaletteDepth(colours.size());
-    plan.rowBytes = (static_cast<std::size_t>(plan.width) * plan.depth + 7) / 8;
+    plan.rowBytes = PackedRowBytes(plan.width, plan.depth);
     PackRows(plan.packed.data() + 1, stride, picture.Width(), picture.Height(), plan.depth,
              plan.rowBytes, plan.packed.data());
     plan.packed.Shrink((plan.rowBytes + 1) * plan.height);
@@ -167,6 +167,13 @@ void PlanPng(const TDIB& picture, TPngPlan& plan) {
     return;
   }
   plan.packed.clear();
+  PlanRgb(*plan.source, plan);
+}
+
+void PlanRgb(const TDIB& picture, TPngPlan& plan) {
+  plan.width = static_cast<png_uint_32>(picture.Width());
+  plan.height = static_cast<png_uint_32>(picture.Height());
+  plan.source = &picture;
   plan.colorType = PNG_COLOR_TYPE_RGB;
   plan.rowBytes = static_cast<std::size_t>(plan.width) * 3;
 }

@@ -130,6 +130,12 @@ bool IndexRows(const TDIB& picture, int y0, int y1, std::uint8_t* indices, std::
                TColourIndex& index);
 // Bits per index for that many colours: 1, 2, 4 or 8.
 int PaletteDepth(std::size_t count);
+// Bytes of a row of `width` indices of `depth` bits.
+inline std::size_t PackedRowBytes(png_uint_32 width, int depth) {
+  return (static_cast<std::size_t>(width) * depth + 7) / 8;
+}
+// The plan of a 24-bit picture written as RGB rows.
+void PlanRgb(const TDIB& picture, TPngPlan& plan);
 // `rows` rows of byte indices (`stride` apart) as the compressor takes them: a 0 (filter none),
 // then the indices packed into `depth` bits, high bits first, in `rowBytes` bytes (padding bits
 // 0). `out` may be `indices` less one byte when `stride` is at least rowBytes + 1.
