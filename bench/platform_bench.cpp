@@ -1,6 +1,7 @@
 // Hot paths of the platform layer: the 8-bit nearest-entry lookup and the picture codecs.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/palette.h"
 #include "platform/png.h"
 #include "platform/png_palette.h"
+#include "platform/thread_team.h"
 
 namespace {
 
@@ -132,6 +134,35 @@ BENCHMARK_CAPTURE(BM_WritePng, Noise1920x1080x16, 1920, 1080, 16, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WritePng, Stereo1024x768x24bit, 1024, 768, 100000, true)
     ->Unit(benchmark::kMillisecond);
+
+// TPngStream told of every row at once, so that Finish does all: what its bands of 64 rows,
+// indexed one after the other, cost against WritePng's one band per thread. Behind a render
+// the bands go while rows are made (whole-process figures in process_bench).
+void BM_WritePngStream(benchmark::State& state, int w, int h, int colours, bool linked) {
+  const TDIB pic = RandomDots(w, h, colours, linked);
+  const std::string path = (std::filesystem::temp_directory_path() / "dw_bench.png").string();
+  for (auto _ : state) {
+    TPngStream stream(pic, path);
+    stream.RowsFinal(h);
+    stream.Finish();
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK_CAPTURE(BM_WritePngStream, Stereo1920x1080x16, 1920, 1080, 16, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WritePngStream, Stereo1024x768x24bit, 1024, 768, 100000, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Handing a call to the thread team and waiting for every part: the price of one parallel
+// region, threads asleep in between.
+void BM_TeamHandOver(benchmark::State& state) {
+  std::atomic<int> parts{0};
+  for (auto _ : state) RunOnTeam(2, [&](int) { parts.fetch_add(1, std::memory_order_relaxed); });
+  benchmark::DoNotOptimize(parts.load());
+}
+BENCHMARK(BM_TeamHandOver)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A texture-like 24-bit picture: smooth colour with some grain.
 TDIB Texture(int w, int h) {

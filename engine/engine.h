@@ -2,6 +2,7 @@
 // The state one render works on: settings, the three pictures, the two flags shared with the
 // window, the random generator and the host. The main window owns one for the whole run.
 #include <cstdint>
+#include <functional>
 
 #include "engine/host.h"
 #include "engine/stereo_params.h"
@@ -29,6 +30,10 @@ struct TEngine {
   bool CancelRequested = false;
   TRandom Random;
   TRenderHost* Host = nullptr;  // never null while rendering; defaults to a quiet host
+  // Told, on the render's threads, how many rows from the top of OutputImage are final while
+  // the rows of the random-dot renderer are made (not when blur or guide marks change them
+  // afterwards); it may do work of its own there, as the writer of the picture does.
+  std::function<void(int rows)> OnRowsFinal;
 
   TEngine();
   TEngine(const TEngine&) = delete;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -558,6 +559,24 @@ void TRowBuilder<N, Link>::FillFromLinks(std::uint8_t* row) const {
   }
 }
 
+// Rows finished in any order: how many from the top are all finished.
+class TFinishedTop {
+ public:
+  explicit TFinishedTop(int rows) : done_(static_cast<std::size_t>(rows)) {}
+  // Row y is finished; returns the rows from the top known finished now.
+  int Finish(int y) {
+    done_[y].store(true);
+    int top = top_.load();
+    while (top < static_cast<int>(done_.size()) && done_[top].load())
+      if (top_.compare_exchange_weak(top, top + 1)) ++top;
+    return top;
+  }
+
+ private:
+  std::vector<std::atomic<bool>> done_;
+  std::atomic<int> top_{0};
+};
+
 // Rows over every core (one thread for small pictures). The calling thread talks to the host:
 // messages inside and after each of its rows, the finished rows every 50; a cancel seen after a
 // row stops every thread after the row in hand. False when cancelled.
@@ -566,11 +585,18 @@ bool RenderRowsAs(TEngine& engine, const TSetup& s) {
   TRenderHost& host = engine.host();
   host.SetProgress(0);
   int reported = 0;
+  // Rows stay as made unless blur or guide marks change them afterwards.
+  const bool tell = engine.OnRowsFinal && engine.Params.Blur <= 0 && engine.Params.GuideDots == 0;
+  std::optional<TFinishedTop> top;
+  if (tell) top.emplace(s.height);
   const bool whole = ShareRows(
       s.height, RowThreads(static_cast<std::size_t>(s.W) * s.height),
       [&](bool caller) {
-        return [pump = caller ? &host : nullptr, builder = TRowBuilder<N, Link>(engine, s)](
-                   int y) mutable { builder.Render(y, pump); };
+        return [pump = caller ? &host : nullptr, builder = TRowBuilder<N, Link>(engine, s), &engine,
+                &top](int y) mutable {
+          builder.Render(y, pump);
+          if (top) engine.OnRowsFinal(top->Finish(y));
+        };
       },
       [&](int finished) {
         if (engine.CancelRequested) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The first exception of work spread over threads, kept to be thrown again on the caller's
-// thread once the work is over. An exception must not leave a worker thread or an OpenMP region
-// (that ends the program); later ones are dropped, since the first says what went wrong.
+// thread once the work is over. An exception must not leave a worker thread or a part run on the
+// thread team (that ends the program); later ones are dropped, since the first says what went
+// wrong.
 #include <atomic>
 #include <exception>
 #include <mutex>

@@ -1,6 +1,7 @@
 #pragma once
-// Rows spread over the cores with OpenMP, whose threads stay alive between calls. Work too small
-// to repay the hand-over (about a millisecond) stays on the calling thread.
+// Rows spread over the cores on the thread team (thread_team.h), whose threads stay alive between
+// calls; OpenMP only tells how many threads to use. Work too small to repay the hand-over (about
+// a millisecond) stays on the calling thread.
 //
 // Errors: a body may throw. The first exception on any thread stops the rows not yet begun and
 // is thrown again on the calling thread after the loop, as it would be without threads.
@@ -12,14 +13,16 @@
 #include <type_traits>
 
 #include "platform/first_error.h"
+#include "platform/thread_team.h"
 
 // Bytes (or positions) of work below which a call runs on one thread.
 inline constexpr std::size_t kParallelMinWork = std::size_t{1} << 18;
 
 // How many threads a call with that much work uses: 1, or every thread OpenMP may use now
-// (OMP_NUM_THREADS and omp_set_num_threads lower it). Inside a parallel region always 1.
+// (OMP_NUM_THREADS and omp_set_num_threads lower it). Inside a parallel region or the team's
+// work always 1.
 inline int RowThreads(std::size_t work) {
-  if (work < kParallelMinWork || omp_in_parallel()) return 1;
+  if (work < kParallelMinWork || InThreadTeam() || omp_in_parallel()) return 1;
   return omp_get_max_threads();
 }
 
@@ -33,9 +36,11 @@ void ForEachRow(int rows, std::size_t workPerRow, TBody&& body) {
     return;
   }
   TFirstError error;
-#pragma omp parallel for schedule(static) num_threads(threads)
-  for (int y = 0; y < rows; ++y)
-    if (!error.Failed()) error.Run([&] { body(y); });
+  RunOnTeam(threads, [&](int t) {
+    const int end = static_cast<int>(static_cast<long long>(rows) * (t + 1) / threads);
+    for (int y = static_cast<int>(static_cast<long long>(rows) * t / threads); y < end; ++y)
+      if (!error.Failed()) error.Run([&] { body(y); });
+  });
   error.Rethrow();
 }
 
@@ -62,9 +67,9 @@ void ForEachBand(int rows, std::size_t workPerRow, TBody&& body) {
     return;
   }
   TFirstError error;
-#pragma omp parallel for schedule(static, 1) num_threads(bands)
-  for (int band = 0; band < bands; ++band)
+  RunOnTeam(bands, [&](int band) {
     if (!error.Failed()) error.Run([&] { run(band); });
+  });
   error.Rethrow();
 }
 
@@ -107,8 +112,9 @@ bool ShareRows(int rows, int threads, TMakeRow&& makeRow, TAfterRow&& afterCalle
     return !stopped;
   }
   TFirstError error;
-#pragma omp parallel num_threads(threads)
-  if (!error.Run([&] { work(omp_get_thread_num() == 0); })) stop = true;
+  RunOnTeam(threads, [&](int t) {
+    if (!error.Run([&] { work(t == 0); })) stop = true;
+  });
   error.Rethrow();
   return !stopped;
 }

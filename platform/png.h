@@ -6,6 +6,7 @@
 // Errors: TFileError.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,26 @@ void WritePng(const TDIB& picture, const std::string& path);  // atomic
 TDIB ReadPngDeepGrey(const std::string& path);
 // The bytes WritePng writes; throws TFileError (labelled "picture") when encoding fails.
 std::vector<std::uint8_t> EncodePng(const TDIB& picture);
+
+// The PNG of a picture whose rows are still being made: bands of rows are compressed as soon as
+// their rows are final, on the threads that say so, and the rest by Finish, which writes the
+// file (atomically; the same pixels as WritePng, and WritePng's bytes when no band went ahead).
+// Without Finish no file is written.
+class TPngStream {
+ public:
+  // The picture may still change its size until the first RowsFinal; it outlives the stream.
+  TPngStream(const TDIB& picture, std::string path);
+  ~TPngStream();
+  TPngStream(const TPngStream&) = delete;
+  TPngStream& operator=(const TPngStream&) = delete;
+
+  // Rows [0, rows) of the picture are final: they never change again. Any thread, several at
+  // once; may compress a band of them on the calling thread before it returns.
+  void RowsFinal(int rows);
+  // Every row is final: compresses the bands left and writes the file. TFileError.
+  void Finish();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};

@@ -9,9 +9,13 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
@@ -262,8 +266,10 @@ bool Deflate(z_stream& z, TKeptBytes& out, int flush) {
 // Bytes of filtered rows handed to zlib at a time: small enough to stay in the cache.
 constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
 
+// `stored`, when given, holds the band's rows as the compressor takes them; otherwise they are
+// filtered from the plan's rows.
 void CompressBand(TPngPlan& plan, int type, int level, std::size_t y0, std::size_t y1, bool last,
-                  TBand& band) {
+                  const std::uint8_t* stored, TBand& band) {
   band.data.clear();
   band.adler = 1;
   band.crc = 0;
@@ -274,15 +280,17 @@ void CompressBand(TPngPlan& plan, int type, int level, std::size_t y0, std::size
     band.failed = true;
     return;
   }
-  const bool asStored = !plan.packed.empty() && type == PNG_FILTER_VALUE_NONE;
+  // Room for the whole band at once: growing would copy it, and pages never written cost nothing.
+  band.data.Room(deflateBound(z, static_cast<uLong>(band.inputSize)));
+  const bool asStored = stored != nullptr;
   const std::size_t chunk = std::max<std::size_t>(1, kChunkBytes / n);
   std::uint8_t* rows = asStored ? nullptr : keptFiltered.Room(chunk * n);
-  TRowFilter filter(plan, type);
-  filter.StartAt(y0);
+  std::optional<TRowFilter> filter;
+  if (!asStored) filter.emplace(plan, type).StartAt(y0);
   for (std::size_t y = y0; y < y1; y += chunk) {
     const std::size_t count = std::min(chunk, y1 - y);
-    if (!asStored) filter.Rows(y, count, rows);
-    const std::uint8_t* in = asStored ? plan.packed.data() + y * n : rows;
+    if (!asStored) filter->Rows(y, count, rows);
+    const std::uint8_t* in = asStored ? stored + (y - y0) * n : rows;
     band.adler = libdeflate_adler32(band.adler, in, count * n);
     z->next_in = const_cast<std::uint8_t*>(in);
     z->avail_in = static_cast<uInt>(count * n);
@@ -313,6 +321,33 @@ struct TPngParts {
   std::size_t size = 0;  // of the zlib stream
 };
 
+// The zlib stream's length and sum from the bands in `parts`.
+void JoinBands(const std::string& name, TPngParts& parts) {
+  std::uint32_t adler = 1;
+  parts.size = sizeof parts.zlibHead + sizeof parts.adler;
+  for (const TBand* band : parts.bands) {
+    if (band->failed) throw TFileError(name, "cannot encode PNG: compression failed");
+    adler = static_cast<std::uint32_t>(adler32_combine(adler, band->adler, band->inputSize));
+    parts.size += band->data.size();
+  }
+  PutU32Be(parts.adler, adler);
+}
+
+// The chunks around the compressed rows of `parts`.
+void WrapBands(const TPngPlan& plan, TPngParts& parts) {
+  AppendHeader(parts.head, plan);
+  OpenChunk(parts.head, "IDAT", 0);
+  parts.head.resize(parts.head.size() - 4);  // the CRC follows the data, in the tail
+  PutU32Be(parts.head.data() + parts.head.size() - 8, static_cast<std::uint32_t>(parts.size));
+  std::uint32_t crc = libdeflate_crc32(libdeflate_crc32(0, "IDAT", 4), parts.zlibHead, 2);
+  for (const TBand* band : parts.bands)
+    crc = static_cast<std::uint32_t>(crc32_combine(crc, band->crc, band->data.size()));
+  crc = libdeflate_crc32(crc, parts.adler, 4);
+  parts.tail.resize(4);
+  PutU32Be(parts.tail.data(), crc);
+  SealChunk(parts.tail, OpenChunk(parts.tail, "IEND", 0), 0);
+}
+
 // Band boundaries: `bandRows` rows each, or one band per thread that the work would get.
 std::vector<std::size_t> BandStarts(const TPngPlan& plan, int bandRows) {
   const std::size_t h = plan.height, n = plan.rowBytes + 1;
@@ -338,25 +373,19 @@ void CompressRows(TPngPlan& plan, int filter, int level, int bandRows, const std
   level = std::clamp(level, 0, 9);
   std::vector<std::exception_ptr> errors(bands);
   const std::size_t n = plan.rowBytes + 1;
+  const bool asStored = !plan.packed.empty() && filter == PNG_FILTER_VALUE_NONE;
   ForEachRow(bands, (starts[1] - starts[0]) * n, [&](int b) {
     try {
-      CompressBand(plan, filter, level, starts[b], starts[b + 1], b + 1 == bands, *kept[b]);
+      CompressBand(plan, filter, level, starts[b], starts[b + 1], b + 1 == bands,
+                   asStored ? plan.packed.data() + starts[b] * n : nullptr, *kept[b]);
     } catch (...) {
       errors[b] = std::current_exception();
     }
   });
   for (const std::exception_ptr& e : errors)
     if (e) std::rethrow_exception(e);
-  std::uint32_t adler = 1;
-  parts.size = sizeof parts.zlibHead + sizeof parts.adler;
-  for (int b = 0; b < bands; ++b) {
-    const TBand& band = *kept[b];
-    if (band.failed) throw TFileError(name, "cannot encode PNG: compression failed");
-    adler = static_cast<std::uint32_t>(adler32_combine(adler, band.adler, band.inputSize));
-    parts.bands.push_back(&band);
-    parts.size += band.data.size();
-  }
-  PutU32Be(parts.adler, adler);
+  for (int b = 0; b < bands; ++b) parts.bands.push_back(kept[b].get());
+  JoinBands(name, parts);
 }
 
 TPngParts EncodeParts(const TDIB& picture, const TPngOptions& options, const std::string& name) {
@@ -367,17 +396,7 @@ TPngParts EncodeParts(const TDIB& picture, const TPngOptions& options, const std
   TPngParts parts;
   CompressRows(plan, palette ? options.paletteFilter : options.rgbFilter,
                palette ? options.paletteLevel : options.rgbLevel, options.bandRows, name, parts);
-  AppendHeader(parts.head, plan);
-  OpenChunk(parts.head, "IDAT", 0);
-  parts.head.resize(parts.head.size() - 4);  // the CRC follows the data, in the tail
-  PutU32Be(parts.head.data() + parts.head.size() - 8, static_cast<std::uint32_t>(parts.size));
-  std::uint32_t crc = libdeflate_crc32(libdeflate_crc32(0, "IDAT", 4), parts.zlibHead, 2);
-  for (const TBand* band : parts.bands)
-    crc = static_cast<std::uint32_t>(crc32_combine(crc, band->crc, band->data.size()));
-  crc = libdeflate_crc32(crc, parts.adler, 4);
-  parts.tail.resize(4);
-  PutU32Be(parts.tail.data(), crc);
-  SealChunk(parts.tail, OpenChunk(parts.tail, "IEND", 0), 0);
+  WrapBands(plan, parts);
   return parts;
 }
 
@@ -404,8 +423,9 @@ std::vector<std::uint8_t> EncodePngWith(const TDIB& picture, const TPngOptions& 
   return out;
 }
 
-void WritePngWith(const TDIB& picture, const TPngOptions& options, const std::string& path) {
-  const TPngParts parts = EncodeParts(picture, options, path);
+namespace {
+
+void WriteParts(const TPngParts& parts, const std::string& path) {
   WriteFileAtomically(path, [&](std::FILE* f) {
     auto put = [f](const std::uint8_t* data, std::size_t n) {
       return std::fwrite(data, 1, n, f) == n;
@@ -414,5 +434,161 @@ void WritePngWith(const TDIB& picture, const TPngOptions& options, const std::st
     for (const TBand* band : parts.bands) ok = ok && put(band->data.data(), band->data.size());
     return ok && put(parts.adler, 4) && put(parts.tail.data(), parts.tail.size());
   });
+}
+
+}  // namespace
+
+void WritePngWith(const TDIB& picture, const TPngOptions& options, const std::string& path) {
+  WriteParts(EncodeParts(picture, options, path), path);
   TrimKept();
+}
+
+// The PNG of a picture still being made. A 24-bit picture becomes a palette PNG only when the
+// whole picture has at most 256 colours, and the bit depth follows the count; bands go ahead
+// with what the rows so far say, and those that the finished picture lays out otherwise are
+// compressed again at the end.
+
+struct TPngStream::TState {
+  TState(const TDIB& p, std::string f) : picture(p), path(std::move(f)) {
+    options.bandRows = kPngStreamBandRows;
+  }
+  const TDIB& picture;
+  const std::string path;
+  TPngOptions options;
+  std::once_flag laidOut;
+  bool early = false;    // bands go before Finish (8- and 24-bit pictures)
+  bool indexed = false;  // 24-bit: palette indices made as bands go
+  std::vector<std::size_t> starts;
+  std::vector<TBand> bands;
+  std::vector<int> layout;  // what each band was compressed as: palette bits, 24 for RGB, 0 not yet
+  std::atomic<int> next{0};  // the next band to take
+  TRowBytes indices;         // a 24-bit picture's indices, `width` apart, in the picture's order
+  TColourIndex whole;
+  std::atomic<int> joined{0};  // bands indexed into `whole`
+  std::atomic<bool> overflow{false};
+
+  int Bands() const { return static_cast<int>(bands.size()); }
+
+  void LayOut() {
+    const int bits = picture.BitCount();
+    if (picture.Empty()) return;
+    early = bits == 8 || bits == 24;
+    indexed = bits == 24;
+    TPngPlan plan;
+    plan.height = static_cast<png_uint_32>(picture.Height());
+    starts = BandStarts(plan, options.bandRows);
+    bands = std::vector<TBand>(starts.size() - 1);
+    layout.assign(bands.size(), 0);
+    if (indexed) indices.Reset(static_cast<std::size_t>(picture.Width()) * picture.Height());
+  }
+
+  // Compresses band b as palette indices of `depth` bits, or as RGB (depth 24).
+  void CompressAs(int b, int depth) {
+    const std::size_t y0 = starts[b], y1 = starts[b + 1];
+    const bool last = b + 1 == Bands();
+    TPngPlan plan;
+    if (!indexed) {
+      PlanPng(picture, plan);
+      CompressBand(plan, options.paletteFilter, options.paletteLevel, y0, y1, last, nullptr,
+                   bands[b]);
+    } else if (depth == 24) {
+      PlanRgb(picture, plan);
+      CompressBand(plan, options.rgbFilter, options.rgbLevel, y0, y1, last, nullptr, bands[b]);
+    } else {
+      const int w = picture.Width();
+      plan.rowBytes = PackedRowBytes(static_cast<png_uint_32>(w), depth);
+      thread_local TRowBytes packed;
+      const std::size_t need = (plan.rowBytes + 1) * (y1 - y0);
+      if (packed.size() < need) packed.Reset(need);
+      PackRows(indices.data() + y0 * w, w, w, static_cast<int>(y1 - y0), depth, plan.rowBytes,
+               packed.data());
+      CompressBand(plan, PNG_FILTER_VALUE_NONE, options.paletteLevel, y0, y1, last, packed.data(),
+                   bands[b]);
+    }
+    layout[b] = indexed ? depth : 8;
+  }
+
+  // Band b's layout as the rows so far say. Bands are indexed one after the other in the order
+  // of their rows, straight into the picture's table, so each index is the picture's at once
+  // (the rows of a band are made long after the band before it was indexed).
+  int IndexInTurn(int b) {
+    while (joined.load(std::memory_order_acquire) != b) std::this_thread::yield();
+    struct TNextTurn {  // however this band ends
+      std::atomic<int>& joined;
+      int next;
+      ~TNextTurn() { joined.store(next, std::memory_order_release); }
+    } turn{joined, b + 1};
+    if (overflow) return 24;
+    if (IndexRows(picture, static_cast<int>(starts[b]), static_cast<int>(starts[b + 1]),
+                  indices.data(), picture.Width(), whole))
+      return PaletteDepth(whole.Colours().size());
+    overflow = true;
+    return 24;
+  }
+
+  void Compress(int b) { CompressAs(b, indexed ? IndexInTurn(b) : 8); }
+
+  // Takes the next band when its rows are final; false when there is none.
+  bool TakeBand(std::size_t rowsFinal) {
+    int b = next.load();
+    while (b < Bands() && starts[b + 1] <= rowsFinal)
+      if (next.compare_exchange_weak(b, b + 1)) {
+        Compress(b);
+        return true;
+      }
+    return false;
+  }
+};
+
+TPngStream::TPngStream(const TDIB& picture, std::string path)
+    : state_(std::make_unique<TState>(picture, std::move(path))) {}
+
+TPngStream::~TPngStream() = default;
+
+void TPngStream::RowsFinal(int rows) {
+  TState& s = *state_;
+  std::call_once(s.laidOut, [&] { s.LayOut(); });
+  if (s.early && rows > 0) s.TakeBand(static_cast<std::size_t>(rows));
+}
+
+void TPngStream::Finish() {
+  TState& s = *state_;
+  if (s.picture.Empty()) throw TFileError(s.path, "picture has no pixels");
+  std::call_once(s.laidOut, [&] { s.LayOut(); });
+  // With no band gone ahead, one band per thread does better (the palette indexed in parallel).
+  if (!s.early || s.next.load() == 0) return WritePngWith(s.picture, TPngOptions{}, s.path);
+  const std::size_t all = static_cast<std::size_t>(s.picture.Height());
+  const std::size_t rowWork = s.picture.WidthBytes() * (all - s.starts[s.next.load()]);
+  TFirstError error;
+  RunOnTeam(RowThreads(rowWork), [&](int) {
+    error.Run([&] {
+      while (s.TakeBand(all)) {
+      }
+    });
+  });
+  error.Rethrow();
+  // The layout of the whole picture; bands laid out otherwise go again.
+  TPngPlan plan;
+  if (s.indexed && !s.overflow) {
+    plan.width = static_cast<png_uint_32>(s.picture.Width());
+    plan.height = static_cast<png_uint_32>(s.picture.Height());
+    plan.depth = PaletteDepth(s.whole.Colours().size());
+    plan.rowBytes = PackedRowBytes(plan.width, plan.depth);
+    SetPalette(plan, s.whole.Colours().data(), static_cast<int>(s.whole.Colours().size()));
+  } else if (s.indexed) {  // more than 256 colours
+    PlanRgb(s.picture, plan);
+  } else {
+    PlanPng(s.picture, plan);  // 8 bits: the table
+  }
+  const int final = plan.colorType == PNG_COLOR_TYPE_RGB ? 24 : s.indexed ? plan.depth : 8;
+  std::vector<int> again;
+  for (int b = 0; b < s.Bands(); ++b)
+    if (s.layout[b] != final) again.push_back(b);
+  ForEachRow(static_cast<int>(again.size()), s.picture.WidthBytes() * kPngStreamBandRows,
+             [&](int i) { s.CompressAs(again[i], final); });
+  TPngParts parts;
+  for (const TBand& band : s.bands) parts.bands.push_back(&band);
+  JoinBands(s.path, parts);
+  WrapBands(plan, parts);
+  WriteParts(parts, s.path);
 }

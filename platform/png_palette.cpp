@@ -8,38 +8,6 @@
 
 namespace {
 
-// Open addressing over 1024 slots: at most 256 colours, so probes stay short.
-class TColourIndex {
- public:
-  // Index of the colour, adding it when new; -1 once a 257th colour would be needed.
-  int Find(std::uint32_t bgr) {
-    const std::uint32_t key = bgr | 0x01000000u;
-    std::uint32_t slot = (key * 2654435761u) >> 22;
-    while (keys_[slot] != 0) {
-      if (keys_[slot] == key) return index_[slot];
-      slot = (slot + 1) & 1023;
-    }
-    if (colours_.size() == 256) return -1;
-    keys_[slot] = key;
-    index_[slot] = static_cast<std::uint8_t>(colours_.size());
-    colours_.push_back(MakeColor(bgr >> 16, bgr >> 8, bgr));
-    return index_[slot];
-  }
-  std::vector<TColor>& Colours() { return colours_; }
-
- private:
-  std::uint32_t keys_[1024] = {};
-  std::uint8_t index_[1024] = {};
-  std::vector<TColor> colours_;
-};
-
-int PaletteDepth(std::size_t count) {
-  if (count <= 2) return 1;
-  if (count <= 4) return 2;
-  if (count <= 16) return 4;
-  return 8;
-}
-
 // Packs one row of byte indices into `Depth` bits per pixel, high bits first.
 template <int Depth>
 void PackRow(const std::uint8_t* src, std::uint8_t* dst, int width) {
@@ -57,22 +25,26 @@ void PackRow(const std::uint8_t* src, std::uint8_t* dst, int width) {
   dst[whole] = static_cast<std::uint8_t>(byte);
 }
 
-// Packs rows of byte indices (`width` + 1 bytes apart, filter byte first) into `depth` bits in
-// place, `rowBytes` + 1 apart. Forward is safe: a packed row never starts after its source row,
-// and inside a row the writes trail the reads.
-void PackInPlace(std::vector<std::uint8_t>& data, int width, int height, int depth,
-                 std::size_t rowBytes) {
-  if (depth == 8) return;
-  const std::size_t from = static_cast<std::size_t>(width) + 1, to = rowBytes + 1;
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* src = data.data() + static_cast<std::size_t>(y) * from + 1;
-    std::uint8_t* dst = data.data() + static_cast<std::size_t>(y) * to + 1;
-    if (depth == 4) PackRow<4>(src, dst, width);
-    if (depth == 2) PackRow<2>(src, dst, width);
-    if (depth == 1) PackRow<1>(src, dst, width);
-    dst[-1] = 0;  // filter type: none
+}  // namespace
+
+int PaletteDepth(std::size_t count) {
+  if (count <= 2) return 1;
+  if (count <= 4) return 2;
+  if (count <= 16) return 4;
+  return 8;
+}
+
+// Forward is safe in place: a packed row never starts after its source row, and inside a row
+// the writes trail the reads.
+void PackRows(const std::uint8_t* indices, std::size_t stride, int width, int rows, int depth,
+              std::size_t rowBytes, std::uint8_t* out) {
+  for (int y = 0; y < rows; ++y, indices += stride, out += rowBytes + 1) {
+    out[0] = 0;  // filter type: none
+    if (depth == 8) std::memmove(out + 1, indices, static_cast<std::size_t>(width));
+    if (depth == 4) PackRow<4>(indices, out + 1, width);
+    if (depth == 2) PackRow<2>(indices, out + 1, width);
+    if (depth == 1) PackRow<1>(indices, out + 1, width);
   }
-  data.resize(to * static_cast<std::size_t>(height));
 }
 
 void SetPalette(TPngPlan& plan, const TColor* colours, int count) {
@@ -83,12 +55,7 @@ void SetPalette(TPngPlan& plan, const TColor* colours, int count) {
                                 static_cast<png_byte>(ColorB(colours[i]))};
 }
 
-}  // namespace
-
-namespace {
-
-// Indices of rows [y0, y1) in the band's own first-seen order; false past 256 colours.
-bool IndexBand(const TDIB& picture, int y0, int y1, std::uint8_t* indices, std::size_t stride,
+bool IndexRows(const TDIB& picture, int y0, int y1, std::uint8_t* indices, std::size_t stride,
                TColourIndex& index) {
   const int w = picture.Width();
   std::uint32_t last = 0xFFFFFFFFu;
@@ -115,41 +82,59 @@ bool IndexBand(const TDIB& picture, int y0, int y1, std::uint8_t* indices, std::
   return true;
 }
 
+namespace {
+
+// Adds a band's colours to the picture's (`whole`, bands in order of their rows) and gives each
+// band index its index in the picture; false past 256 colours.
+bool JoinColours(TColourIndex& whole, const TColourIndex& band, std::uint8_t remap[256]) {
+  const std::vector<TColor>& own = band.Colours();
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    const TColor c = own[i];
+    const int at = whole.Find(ColorB(c) | ColorG(c) << 8 | ColorR(c) << 16);
+    if (at < 0) return false;
+    remap[i] = static_cast<std::uint8_t>(at);
+  }
+  return true;
+}
+
+// Rows [y0, y1) of `width` indices, `stride` apart, through `remap`.
+void RemapRows(std::uint8_t* indices, std::size_t stride, int width, int y0, int y1,
+               const std::uint8_t remap[256]) {
+  for (int y = y0; y < y1; ++y) {
+    std::uint8_t* row = indices + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < width; ++x) row[x] = remap[row[x]];
+  }
+}
+
 }  // namespace
 
 // Bands of rows are indexed on their own threads, then joined in band order: a colour new to
 // the whole picture gets the next entry, so the table is the one a single pass would make.
-bool IndexColours(const TDIB& picture, std::vector<std::uint8_t>& indices,
-                  std::vector<TColor>& colours, std::size_t stride, std::size_t offset) {
+bool IndexColours(const TDIB& picture, std::uint8_t* indices, std::vector<TColor>& colours,
+                  std::size_t stride, std::size_t offset) {
   const int w = picture.Width(), h = picture.Height();
-  indices.resize(stride * static_cast<std::size_t>(h));
-  std::uint8_t* first = indices.data() + offset;
+  std::uint8_t* first = indices + offset;
   const std::size_t rowWork = 3 * static_cast<std::size_t>(w);
   const int bands = RowBands(h, rowWork);
   std::vector<TColourIndex> parts(static_cast<std::size_t>(bands));
   std::vector<char> ok(static_cast<std::size_t>(bands), 0);
   ForEachBand(h, rowWork, [&](int b, int y0, int y1) {
-    ok[b] = IndexBand(picture, y0, y1, first, stride, parts[b]);
+    // The bytes around each row's indices, so that no byte is left unwritten.
+    for (int y = y0; y < y1; ++y) {
+      std::uint8_t* row = indices + static_cast<std::size_t>(y) * stride;
+      std::memset(row, 0, offset);
+      std::memset(row + offset + w, 0, stride - offset - w);
+    }
+    ok[b] = IndexRows(picture, y0, y1, first, stride, parts[b]);
   });
   if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return false;
   TColourIndex whole;
   std::vector<std::array<std::uint8_t, 256>> remap(static_cast<std::size_t>(bands));
-  for (int b = 0; b < bands; ++b) {
-    const std::vector<TColor>& own = parts[b].Colours();
-    for (std::size_t i = 0; i < own.size(); ++i) {
-      const TColor c = own[i];
-      const int at = whole.Find(ColorB(c) | ColorG(c) << 8 | ColorR(c) << 16);
-      if (at < 0) return false;
-      remap[b][i] = static_cast<std::uint8_t>(at);
-    }
-  }
+  for (int b = 0; b < bands; ++b)
+    if (!JoinColours(whole, parts[b], remap[b].data())) return false;
   // The first band's entries are already the whole picture's.
   ForEachBand(h, rowWork, [&](int b, int y0, int y1) {
-    if (b == 0) return;
-    for (int y = y0; y < y1; ++y) {
-      std::uint8_t* row = first + static_cast<std::size_t>(y) * stride;
-      for (int x = 0; x < w; ++x) row[x] = remap[b][row[x]];
-    }
+    if (b > 0) RemapRows(first, stride, w, y0, y1, remap[b].data());
   });
   colours = std::move(whole.Colours());
   return true;
@@ -169,16 +154,26 @@ void PlanPng(const TDIB& picture, TPngPlan& plan) {
   if (picture.BitCount() != 24) plan.converted = picture.ToTrueColor();
   plan.source = picture.BitCount() == 24 ? &picture : &plan.converted;
   std::vector<TColor> colours;
-  // Indices land one byte into rows of width + 1, the filter byte's place (zero from resize).
+  // Indices land one byte into rows of width + 1, the filter byte's place, and are packed there.
   const std::size_t stride = static_cast<std::size_t>(plan.width) + 1;
-  if (IndexColours(*plan.source, plan.packed, colours, stride, 1)) {
+  plan.packed.Reset(stride * plan.height);
+  if (IndexColours(*plan.source, plan.packed.data(), colours, stride, 1)) {
     plan.depth = PaletteDepth(colours.size());
-    plan.rowBytes = (static_cast<std::size_t>(plan.width) * plan.depth + 7) / 8;
-    PackInPlace(plan.packed, picture.Width(), picture.Height(), plan.depth, plan.rowBytes);
+    plan.rowBytes = PackedRowBytes(plan.width, plan.depth);
+    PackRows(plan.packed.data() + 1, stride, picture.Width(), picture.Height(), plan.depth,
+             plan.rowBytes, plan.packed.data());
+    plan.packed.Shrink((plan.rowBytes + 1) * plan.height);
     SetPalette(plan, colours.data(), static_cast<int>(colours.size()));
     return;
   }
   plan.packed.clear();
+  PlanRgb(*plan.source, plan);
+}
+
+void PlanRgb(const TDIB& picture, TPngPlan& plan) {
+  plan.width = static_cast<png_uint_32>(picture.Width());
+  plan.height = static_cast<png_uint_32>(picture.Height());
+  plan.source = &picture;
   plan.colorType = PNG_COLOR_TYPE_RGB;
   plan.rowBytes = static_cast<std::size_t>(plan.width) * 3;
 }

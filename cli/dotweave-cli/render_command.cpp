@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "cli_setup.h"
 #include "engine/blender.h"
@@ -14,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "platform/picture_file.h"
+#include "platform/png.h"
 
 namespace {
 
@@ -32,7 +34,15 @@ int Render(const TRenderOptions& options, std::ostream& err) {
   const TStereoParams& params = engine.Params;
   TCliHost host(options.progress);
   engine.Host = &host;
+  // A PNG is compressed a band at a time while later rows are still made; blending changes
+  // every row after the render.
+  std::optional<TPngStream> png;
+  if (format == TPictureFormat::Png && !options.blend) {
+    png.emplace(engine.OutputImage, options.output);
+    engine.OnRowsFinal = [&png](int rows) { png->RowsFinal(rows); };
+  }
   ReloadPix(engine, true);
+  engine.OnRowsFinal = nullptr;
   host.Finish();
   if (engine.OutputImage.Empty()) {
     err << "dotweave-cli: nothing was rendered\n";
@@ -56,6 +66,10 @@ int Render(const TRenderOptions& options, std::ostream& err) {
     blender.ProgressBar = &host;
     blender.Blend(engine.OutputImage, engine.OutputImage);
     host.Finish();
+  }
+  if (png) {
+    png->Finish();
+    return 0;
   }
   const int quality = options.quality > 0 ? std::max(5, options.quality) : params.JpegQual;
   WritePicture(engine.OutputImage, options.output, format, quality);

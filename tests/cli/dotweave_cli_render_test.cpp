@@ -190,6 +190,39 @@ TEST_F(DotweaveCli, OutputFormatsFollowTheExtension) {
   }
 }
 
+// A PNG is compressed while later rows are still made; whatever changes rows after the render
+// (guide marks, blur, blending) must reach the file all the same.
+TEST_F(DotweaveCli, PngHoldsThePixelsOfTheBmpOfTheSameRender) {
+  WriteSphereMask("mask.bmp");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--set", "Oversampling=3"},
+      {"--set", "BitRate=8"},
+      {"--set", "GuideDots=1"},
+      {"--set", "Blur=1"},
+      {"--blend"},
+  };
+  for (const std::vector<std::string>& extra : cases) {
+    std::string name;
+    for (const std::string& e : extra) name += e + " ";
+    for (const char* out : {"p.png", "p.bmp"}) {
+      std::vector<std::string> args = {"render",  Path("mask.bmp"), "-o",
+                                       Path(out), "--set",          "Randm=1"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      const TResult r = Run(kCli, args);
+      ASSERT_EQ(r.status, 0) << name << out << ": " << r.err;
+    }
+    const TDIB png = ReadPng(Path("p.png")), bmp = ReadBmp(Path("p.bmp"));
+    ASSERT_EQ(png.Width(), bmp.Width()) << name;
+    ASSERT_EQ(png.Height(), bmp.Height()) << name;
+    bool same = true;
+    for (int y = 0; y < bmp.Height() && same; ++y)
+      for (int x = 0; x < bmp.Width() && same; ++x)
+        same = png.PixelColor(x, y) == bmp.PixelColor(x, y);
+    EXPECT_TRUE(same) << name;
+  }
+}
+
 TEST_F(DotweaveCli, BlendLaysSectionBlendingOverTheResult) {
   WriteSphereMask("mask.bmp");
   const std::vector<std::string> base = {"render", Path("mask.bmp"), "-o", "", "--set", "Randm=1"};

@@ -4,7 +4,10 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/blender.h"
 #include "engine/fit_mask.h"
@@ -63,6 +66,43 @@ TEST(ParallelRenderTest, EverySettingGivesThePixelsOfOneThread) {
                 << " blur " << blur;
             ASSERT_EQ(one.OutputImage.ColorTable(), many.OutputImage.ColorTable());
           }
+}
+
+// Rows said final while the render runs are the rows of the finished picture, up to the last;
+// with blur or guide marks the rows change afterwards and nothing is said.
+TEST(ParallelRenderTest, RowsSaidFinalStayAsTheyAre) {
+  for (int threads : {1, 4})
+    for (int ov : {1, 3})
+      for (int change : {0, 1, 2}) {
+        TThreads n(threads);
+        TEngine e;
+        Prepare(e, ov, 2, 24, true, change == 1 ? 2 : 0);
+        e.Params.GuideDots = change == 2 ? 1 : 0;
+        std::mutex mutex;
+        std::vector<std::pair<int, std::vector<std::uint8_t>>> said;
+        e.OnRowsFinal = [&](int rows) {
+          const std::uint8_t* row = e.OutputImage.ScanLine(rows - 1);
+          std::vector<std::uint8_t> copy(row, row + e.OutputImage.WidthBytes());
+          const std::lock_guard<std::mutex> lock(mutex);
+          said.emplace_back(rows, std::move(copy));
+        };
+        RenderDotweave(e);
+        const std::string name = std::to_string(threads) + " threads, ov " + std::to_string(ov) +
+                                 ", change " + std::to_string(change);
+        if (change != 0) {
+          EXPECT_TRUE(said.empty()) << name;
+          continue;
+        }
+        int most = 0;
+        for (const auto& [rows, copy] : said) {
+          ASSERT_GE(rows, 1) << name;
+          ASSERT_LE(rows, kH) << name;
+          const std::uint8_t* row = e.OutputImage.ScanLine(rows - 1);
+          ASSERT_TRUE(std::equal(copy.begin(), copy.end(), row)) << name << ", row " << rows - 1;
+          most = std::max(most, rows);
+        }
+        EXPECT_EQ(most, kH) << name;
+      }
 }
 
 // Esc on one thread while row 100 renders: rows 0..100 are finished, the rest untouched, no

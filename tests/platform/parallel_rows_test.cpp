@@ -181,22 +181,24 @@ TEST(ParallelPaletteTest, BandsGiveTheTableOfOnePass) {
         p[0] = static_cast<std::uint8_t>(k * 37), p[1] = static_cast<std::uint8_t>(k);
         p[2] = static_cast<std::uint8_t>(9 + k / 256);
       }
-    std::vector<std::uint8_t> oneIndices, manyIndices;
+    // Bytes around the indices start as anything and end as 0.
+    std::vector<std::uint8_t> oneIndices(501 * 400, 0xAA), manyIndices(501 * 400, 0x55);
     std::vector<TColor> oneColours, manyColours;
     bool oneOk, manyOk;
     {
       TThreads n(1);
-      oneOk = IndexColours(picture, oneIndices, oneColours, 501, 1);
+      oneOk = IndexColours(picture, oneIndices.data(), oneColours, 501, 1);
     }
     {
       TThreads n(4);
-      manyOk = IndexColours(picture, manyIndices, manyColours, 501, 1);
+      manyOk = IndexColours(picture, manyIndices.data(), manyColours, 501, 1);
     }
     ASSERT_EQ(oneOk, c.colours <= 256) << c.name;
     ASSERT_EQ(manyOk, oneOk) << c.name;
     if (!oneOk) continue;
     EXPECT_EQ(manyColours, oneColours) << c.name;
     EXPECT_EQ(manyIndices, oneIndices) << c.name;
+    for (int y = 0; y < 400; ++y) ASSERT_EQ(oneIndices[y * 501], 0) << c.name << ", row " << y;
     EXPECT_EQ(oneColours.size(), static_cast<std::size_t>(c.colours)) << c.name;
   }
 }

@@ -6,6 +6,9 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
+#include <thread>
+#include <utility>
 
 #include "platform/png.h"
 #include "platform/png_palette.h"
@@ -231,5 +234,100 @@ TEST_F(PngWriteFileTest, FileIsTheEncodedBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PngWriteTest, ::testing::ValuesIn(WriteCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A picture whose rows change what the finished picture is laid out as, band by band.
+TDIB Layered(int w, int h, const std::vector<std::pair<int, int>>& coloursFromRow,
+             std::uint32_t seed) {
+  Lcg rng(seed);
+  return TrueColourPicture(w, h, [&](int, int y) {
+    int colours = 1;
+    for (const auto& [row, count] : coloursFromRow)
+      if (y >= row) colours = count;
+    const int i = colours > 256 ? static_cast<int>(rng.Next() & 0xFFFFFF)
+                                : static_cast<int>(rng.Next() % colours);
+    return colours > 256 ? static_cast<TColor>(i) : MakeColor(i * 37 & 255, i * 11 & 255, 255 - i);
+  });
+}
+
+TDIB Deep(int w, int h, int bits) {
+  TDIB dib;
+  dib.SetSize(w, h, bits);
+  for (int y = 0; y < h; ++y)
+    for (std::size_t x = 0; x < dib.WidthBytes(); ++x)
+      dib.ScanLine(y)[x] = static_cast<std::uint8_t>(x * 13 + y * 7);
+  return dib;
+}
+
+using PngStreamTest = TempDirTest;
+
+// Rows said final in any order and from two threads at once, counts that lag included: the file
+// is byte for byte the picture encoded in the stream's bands, and decodes to its pixels. The
+// cases change the layout after bands have gone: more colours (a deeper palette), more than 256
+// (RGB), or neither; one band, a last band of one row, 8-bit. Depths whose rows are converted
+// first, and a stream told of no rows, write what WritePng writes.
+TEST_F(PngStreamTest, FileIsThePictureInBandsWhateverTheOrderOfRows) {
+  const int b = kPngStreamBandRows;
+  const struct {
+    const char* name;
+    TDIB picture;
+  } cases[] = {
+      {"palette growing 1 -> 4 -> 8 bits",
+       Layered(301, 5 * b, {{0, 2}, {b + 5, 16}, {3 * b, 40}}, 1)},
+      {"palette, then past 256 colours", Layered(257, 4 * b + 3, {{0, 16}, {2 * b + 1, 1000}}, 2)},
+      {"past 256 colours at once", Layered(199, 3 * b, {{0, 1000}}, 3)},
+      {"one band", Layered(64, b - 1, {{0, 16}}, 4)},
+      {"last band of one row", Layered(77, 2 * b + 1, {{0, 5}, {2 * b, 1000}}, 5)},
+      {"one pixel", Layered(1, 1, {{0, 1}}, 6)},
+      {"8-bit", GreyMask(123, 3 * b + 7)},
+      {"16-bit", Deep(50, 2 * b + 9, 16)},
+      {"32-bit", Deep(40, b + 9, 32)},
+      {"no rows said final", Layered(90, 3 * b, {{0, 16}}, 8)},
+  };
+  for (const auto& c : cases) {
+    const int h = c.picture.Height();
+    const bool converted = c.picture.BitCount() != 8 && c.picture.BitCount() != 24;
+    const bool ahead = !converted && std::string(c.name) != "no rows said final";
+    std::filesystem::remove(Path("s.png"));
+    TPngStream stream(c.picture, Path("s.png"));
+    if (ahead) {
+      std::thread other([&] {
+        for (int rows = 2; rows <= h; rows += 2) stream.RowsFinal(rows);
+      });
+      for (int rows = 1; rows <= h; rows += 2) stream.RowsFinal(std::max(1, rows - 50));
+      other.join();
+    } else if (converted) {
+      stream.RowsFinal(h);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("s.png"))) << c.name << ": before Finish";
+    stream.Finish();
+    TPngOptions bands;
+    bands.bandRows = ahead ? kPngStreamBandRows : 0;
+    const Bytes file = Load("s.png");
+    EXPECT_EQ(file, EncodePngWith(c.picture, bands, "p.png")) << c.name;
+    EXPECT_EQ(ColoursOf(ReadPngFromMemory(file.data(), file.size(), "s.png")),
+              ColoursOf(c.picture.ToTrueColor()))
+        << c.name;
+  }
+}
+
+// A stream given up while bands are compressed (a cancelled render) leaves no file, and a file
+// that cannot be written leaves none either.
+TEST_F(PngStreamTest, NoFileWithoutFinishOrWhenWritingFails) {
+  const TDIB picture = Layered(300, 5 * kPngStreamBandRows, {{0, 16}}, 7);
+  {
+    TPngStream stream(picture, Path("given_up.png"));
+    stream.RowsFinal(3 * kPngStreamBandRows);
+    stream.RowsFinal(3 * kPngStreamBandRows);
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("given_up.png")));
+  TPngStream stream(picture, Path("missing/folder.png"));
+  stream.RowsFinal(picture.Height());
+  EXPECT_THROW(stream.Finish(), TFileError);
+  EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+}
 
 }  // namespace
