@@ -22,13 +22,10 @@ namespace {
 
 using dialogkeys::TDialogFactory;
 
-class DialogKeysTest : public testsupport::TTempDirTest {
+class DialogKeysTest : public dialogtest::TDialogFixture {
  protected:
   void SetUp() override {
-    TTempDirTest::SetUp();
-    TestApp();
-    settings_ = std::make_unique<TIniFile>(Path("Blend.cfg"));
-    output_.SetSize(64, 48, 24);
+    TDialogFixture::SetUp();
     mask_ = Path("mask.bmp");
     std::ofstream(mask_) << "m";
     printer_ = std::make_unique<QPrinter>();
@@ -37,7 +34,7 @@ class DialogKeysTest : public testsupport::TTempDirTest {
   }
   void TearDown() override {
     main_.reset();
-    TTempDirTest::TearDown();
+    TDialogFixture::TearDown();
   }
   TMainForm& Main() {
     if (!main_) main_ = std::make_unique<TMainForm>(QString::fromStdString(dir_.string()));
@@ -91,11 +88,7 @@ class DialogKeysTest : public testsupport::TTempDirTest {
     return cases;
   }
 
-  TStereoParams params_;
   dialogtest::TRecordingHost host_;
-  TDIB output_;
-  std::unique_ptr<TIniFile> settings_;
-  TQuietHost window_;
   std::unique_ptr<QPrinter> printer_;
   std::string mask_;
   std::unique_ptr<TMainForm> main_;

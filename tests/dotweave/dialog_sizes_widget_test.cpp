@@ -28,18 +28,8 @@
 
 namespace {
 
-class DialogSizesTest : public testsupport::TTempDirTest {
+class DialogSizesTest : public dialogtest::TDialogFixture {
  protected:
-  void SetUp() override {
-    TTempDirTest::SetUp();
-    TestApp();
-    settings_ = std::make_unique<TIniFile>(Path("Dotweave.cfg"));
-    output_.SetSize(64, 48, 24);
-  }
-  TStereoParams params_;
-  TDIB output_;
-  std::unique_ptr<TIniFile> settings_;
-  TQuietHost window_;
   dialogtest::TRecordingHost recorder_;
 };
 

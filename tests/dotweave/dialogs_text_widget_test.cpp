@@ -20,14 +20,8 @@ namespace {
 
 const QString kMark = QStringLiteral("~");
 
-class DialogsTextTest : public testsupport::TTempDirTest {
+class DialogsTextTest : public dialogtest::TDialogFixture {
  protected:
-  void SetUp() override {
-    TTempDirTest::SetUp();
-    TestApp();
-    settings_ = std::make_unique<TIniFile>(Path("Dotweave.cfg"));
-    output_.SetSize(64, 48, 24);
-  }
   // The dialogs, made with `host`.
   std::vector<std::unique_ptr<QDialog>> Dialogs(const TDialogHost& host) {
     std::vector<std::unique_ptr<QDialog>> dialogs;
@@ -38,10 +32,6 @@ class DialogsTextTest : public testsupport::TTempDirTest {
     dialogs.push_back(std::make_unique<TTextMaskForm>(params_, TRandom{}, Path("masks"), host));
     return dialogs;
   }
-  TStereoParams params_;
-  TDIB output_;
-  std::unique_ptr<TIniFile> settings_;
-  TQuietHost window_;
 };
 
 // A text that is not translated: empty, a path button, or a number.
