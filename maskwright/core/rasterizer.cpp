@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "maskwright/core/texts.h"
+#include "platform/parallel_rows.h"
 
 namespace {
 
@@ -91,6 +93,55 @@ void DrawFace(TDIB& mask, const TRasterParams& p, const TFace& face, TMaskHost& 
   DrawTriangle(mask, p, v[0], v[1], v[2]);
 }
 
+namespace {
+
+// Faces per hand-over to the threads, and the work one face stands for (a few pixels of a fine
+// mesh): blocks keep the window's messages and the progress flowing.
+constexpr long long kFaceBlock = 4096;
+constexpr std::size_t kWorkPerFace = 64;
+
+// The faces over the threads: each band of a block draws into a mask of its own and the masks
+// are joined by the larger grey, the rule of every pixel anyway, so the mask is the same for any
+// number of threads. Faces whose vertices cannot be read are reported afterwards, in face order,
+// on the calling thread, which alone may talk to the host.
+void DrawFacesInBands(TMaskCore& core, const TRasterParams& p, const TFaceArray& faces,
+                      long long n, int bands, TMaskHost& host) {
+  std::vector<TDIB> masks(static_cast<std::size_t>(bands - 1));
+  for (TDIB& mask : masks) mask.SetSize(core.PicWidth, core.PicHeight, 8);
+  std::vector<std::vector<long long>> unreadable(static_cast<std::size_t>(bands));
+  const long long last = n - 1;
+  for (long long first = 0; first < n; first += kFaceBlock) {
+    const long long count = std::min(kFaceBlock, n - first);
+    for (long long i = first; i < first + count; ++i)
+      if (last > 10 && i % (last / 10) == 0) host.SetProgress(static_cast<int>(i * 100 / last));
+    ForEachBand(static_cast<int>(count), kWorkPerFace, [&](int band, int begin, int end) {
+      TDIB& mask = band == 0 ? core.Mask : masks[static_cast<std::size_t>(band - 1)];
+      for (long long i = first + begin; i < first + end; ++i) {
+        TVector3 v[3];
+        const TFace face = faces.GetElement(i);
+        if (face.GetVertex(0, v[0]) && face.GetVertex(1, v[1]) && face.GetVertex(2, v[2]))
+          DrawTriangle(mask, p, v[0], v[1], v[2]);
+        else
+          unreadable[static_cast<std::size_t>(band)].push_back(i);
+      }
+    });
+    for (auto& list : unreadable) {
+      for (std::size_t k = 0; k < list.size(); ++k)
+        host.ShowError(host.Localize("Can not open vertex"));
+      list.clear();
+    }
+    host.ProcessMessages();
+  }
+  for (const TDIB& mask : masks)
+    for (int y = 0; y < core.PicHeight; ++y) {
+      std::uint8_t* to = core.Mask.ScanLine(y);
+      const std::uint8_t* from = mask.ScanLine(y);
+      for (int x = 0; x < core.PicWidth; ++x) to[x] = std::max(to[x], from[x]);
+    }
+}
+
+}  // namespace
+
 void RenderObject(TMaskCore& core, TMaskHost& host) {
   core.ModelMatrix = core.View.ModelFrame ? core.View.ModelFrame->GetTransform() : IdentityMatrix();
   const TMeshBuilder empty;
@@ -104,11 +155,17 @@ void RenderObject(TMaskCore& core, TMaskHost& host) {
   const TFaceArray faces = mesh.GetFaces();
   const auto n = static_cast<long long>(faces.GetSize());
   host.SetStatusText(2, host.Localize("Processing faces..."));
-  const long long last = n - 1;
-  for (long long i = 0; i < n; ++i) {
-    if (last > 10 && i % (last / 10) == 0) host.SetProgress(static_cast<int>(i * 100 / last));
-    if (drawable) DrawFace(core.Mask, p, faces.GetElement(i), host);
-    host.ProcessMessages();
+  const int bands =
+      drawable ? RowBands(static_cast<int>(std::min<long long>(n, kFaceBlock)), kWorkPerFace) : 1;
+  if (bands > 1) {
+    DrawFacesInBands(core, p, faces, n, bands, host);
+  } else {
+    const long long last = n - 1;
+    for (long long i = 0; i < n; ++i) {
+      if (last > 10 && i % (last / 10) == 0) host.SetProgress(static_cast<int>(i * 100 / last));
+      if (drawable) DrawFace(core.Mask, p, faces.GetElement(i), host);
+      host.ProcessMessages();
+    }
   }
   host.SetProgress(0);
   host.SetStatusText(2, host.Localize("Drawing..."));

@@ -1,8 +1,11 @@
 #include "maskwright/core/rasterizer.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "maskwright/core/model_3ds_writer.h"
 #include "maskwright/core/reader_3ds.h"
@@ -205,6 +208,43 @@ TEST_F(RasterizerTest, ReportsProgressAndStatus) {
   EXPECT_EQ(host_.progress.back(), 0);
   EXPECT_GE(host_.progress.size(), 10u);
   EXPECT_GE(host_.pumps, 24);
+}
+
+// A fine mesh is drawn by several threads, each into a mask of its own; the joined mask must be
+// the one a single thread draws, overlaps between the threads' faces included.
+TEST_F(RasterizerTest, ManyFacesGiveTheSameMaskOnAnyNumberOfThreads) {
+  core_.PicWidth = 320;
+  core_.PicHeight = 240;
+  std::vector<TTri> tris;
+  std::uint32_t seed = 7;
+  const auto next = [&seed](float range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f * range - range / 2;
+  };
+  for (int i = 0; i < 13000; ++i) {
+    const TVector3 a{next(8), next(6), next(4)};
+    tris.push_back({a, {a.x + 0.3f + next(0.2f), a.y + next(0.3f), a.z + next(1)},
+                    {a.x + next(0.3f), a.y + 0.3f + next(0.2f), a.z + next(1)}});
+  }
+  Add(tris);
+  const int threads = omp_get_max_threads();
+  std::vector<TDIB> masks;
+  for (int n : {1, 2, 3}) {
+    omp_set_num_threads(n);
+    host_ = TRecordingHost();
+    Render();
+    masks.push_back(core_.Mask);
+    EXPECT_EQ(host_.progress.back(), 0) << n;
+    EXPECT_GE(host_.progress.size(), 10u) << n;
+    EXPECT_TRUE(host_.errors.empty()) << n;
+  }
+  omp_set_num_threads(threads);
+  EXPECT_GT(Count(0), 1000) << "background left";
+  EXPECT_LT(Count(0), 320 * 240 - 10000) << "a mask worth comparing";
+  for (std::size_t k = 1; k < masks.size(); ++k)
+    for (int y = 0; y < 240; ++y)
+      ASSERT_EQ(0, std::memcmp(masks[0].ScanLine(y), masks[k].ScanLine(y), 320))
+          << "threads " << k + 1 << ", row " << y;
 }
 
 TEST(PreviewSizeTest, ShrinksOnlyMasksLargerThanTheScreen) {
