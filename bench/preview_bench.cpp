@@ -75,8 +75,8 @@ void BM_LivePreviewRender(benchmark::State& state) {
   for (int i = 0; i < 16; ++i) p.Colors.push_back(static_cast<TColor>(i * 0x0F0F0F));
   TRandom random;
   int depth = 0;
+  TEngine engine;  // the worker keeps its engine, so its pictures' memory is reused
   for (auto _ : state) {
-    TEngine engine;
     engine.Params = p;
     engine.Params.DDepth = 20 + depth++ % 60;  // a new setting each time, as a spin gives
     engine.Random = random;

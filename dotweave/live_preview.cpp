@@ -111,12 +111,16 @@ bool TLivePreview::Load(const TStereoParams& p, bool readMask, TDIB& mask, TDIB&
 
 void TLivePreview::RenderOne(const TRequest& request, std::uint64_t generation) {
   if (request.Blend) return BlendOne(request, generation);
-  TEngine engine;
+  TEngine& engine = engine_;
   TPreviewHost host;
   host.Engine = &engine;
   host.Latest = &latest_;
   host.Generation = generation;
   engine.Host = &host;
+  // The host lives for this request only.
+  const std::unique_ptr<TEngine, void (*)(TEngine*)> unhook(&engine,
+                                                           [](TEngine* e) { e->Host = nullptr; });
+  engine.CancelRequested = false;
   engine.Params = request.Params;
   engine.Random = request.Random;
   TDIB buffer;

@@ -86,5 +86,8 @@ class TLivePreview : public QObject {
     TDIB Picture;
   };
   TSource mask_, texture_;
+  // Kept between requests (worker thread only), so each render reuses its pictures' memory
+  // instead of faulting in fresh pages.
+  TEngine engine_;
   std::thread worker_;
 };
