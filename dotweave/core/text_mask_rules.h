@@ -10,6 +10,7 @@
 // that small, or whose size the engine refuses anyway, comes back as it is.
 TTextMaskSpec PreviewTextMaskSpec(const TTextMaskSpec& spec, int longestSide);
 
-// A file name stem from the text: ASCII letters and digits, '-' kept, every other run of
-// characters one '_', at most 40 characters; "text" when nothing is left. Never a path.
+// A file name stem from the text: letters and digits of every script and '-' kept, every other
+// run of characters (spaces, punctuation, symbols, '/', bytes that are not UTF-8) one '_', at
+// most 40 characters; "text" when nothing is left. Never a path.
 std::string TextMaskFileStem(const std::string& text);

@@ -64,7 +64,7 @@ TEST(PreviewTextMaskSpec, TheSmallMaskShowsTheSameLayout) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], b[i], 0.01) << i;
 }
 
-TEST(TextMaskFileStem, KeepsPlainCharactersOnly) {
+TEST(TextMaskFileStem, KeepsLettersAndDigitsOfEveryScript) {
   const std::pair<const char*, const char*> cases[] = {
       {"Hello", "Hello"},
       {"Hello World!", "Hello_World"},
@@ -73,8 +73,13 @@ TEST(TextMaskFileStem, KeepsPlainCharactersOnly) {
       {"a/b\\c", "a_b_c"},
       {"  spaced  out  ", "spaced_out"},
       {"x-ray 2", "x-ray_2"},
-      {"Grüße", "Gr_e"},
-      {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", "text"},  // no plain character: a name all the same
+      {"Grüße aus Köln", "Grüße_aus_Köln"},
+      {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"},  // Hebrew
+      {"日本語。テスト", "日本語_テスト"},                  // CJK full stop separates
+      {"«Bonjour» — ça va?", "Bonjour_ça_va"},
+      {"a\xff\xfe/b", "a_b"},          // bytes that are not UTF-8
+      {"a\xc0\xaf" "b", "a_b"},        // an overlong '/' is no '/' and no letter
+      {"a\xe2\x80", "a"},              // a cut sequence at the end
       {"...", "text"},
       {"", "text"},
   };
@@ -86,6 +91,10 @@ TEST(TextMaskFileStem, IsAtMostFortyCharacters) {
   const std::string words = TextMaskFileStem("one two three four five six seven eight nine ten");
   EXPECT_LE(words.size(), 40u);
   EXPECT_NE(words.back(), '_');
+  // Counted in characters: 50 two-byte letters give 40 whole letters, never a cut one.
+  std::string umlauts;
+  for (int i = 0; i < 50; ++i) umlauts += "ü";
+  EXPECT_EQ(TextMaskFileStem(umlauts).size(), 80u);
 }
 
 }  // namespace
