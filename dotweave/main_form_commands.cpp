@@ -17,6 +17,7 @@
 #include "dotweave/core/window_rules.h"
 #include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
+#include "engine/pair_output.h"
 #include "dotweave/print.h"
 #include "engine/fit_mask.h"
 #include "engine/pipeline.h"
@@ -198,6 +199,10 @@ void TMainForm::OpenStartupMask(const QString& path) {
     QMessageBox::critical(this, windowTitle(), path + QStringLiteral(": ") + L("file not found"));
     return;
   }
+  // The user came for this mask's stereogram and skipped the wizard: with no texture to take
+  // (a first start), random dots make it, as they would after the wizard's first page.
+  TStereoParams& p = engine_.Params;
+  if (!p.Randm && !IsPairOutput(p) && !FileExists(p.FonFileName)) p.Randm = true;
   OpenMask(file.absoluteFilePath());
 }
 

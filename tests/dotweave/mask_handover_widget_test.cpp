@@ -25,6 +25,7 @@
 #include "../support/temp_dir.h"
 #include "dotweave/main_form.h"
 #include "dotweave/mask_handover.h"
+#include "platform/bmp.h"
 
 namespace {
 
@@ -244,6 +245,25 @@ TEST_F(HandedMaskWindowTest, ARunningWindowOpensAndRendersAHandedMask) {
   EXPECT_EQ(form.RecentMasks().Items(), std::vector<std::string>{mask_});
   EXPECT_FALSE(form.Engine().OutputImage.Empty());
   EXPECT_FALSE(form.isMinimized()) << "brought to the front";
+}
+
+// A first start has no texture: the mask of the command line still shows its stereogram, in
+// random dots; a texture the user chose is kept.
+TEST_F(HandedMaskWindowTest, AMaskOnAFirstStartRendersInRandomDots) {
+  const std::string texture = Path("texture.bmp");
+  TDIB picture;
+  picture.SetSize(32, 32, 24);
+  WriteBmp(picture, texture);
+  for (const std::string& chosen : {std::string(), Path("gone.bmp"), texture}) {
+    TMainForm form(QString::fromStdString(dir_.string()));
+    form.WizardOnFirstActivation = false;
+    form.Engine().Params.Randm = false;
+    form.Engine().Params.FonFileName = chosen;
+    form.show();
+    form.OpenStartupMask(QString::fromStdString(mask_));
+    EXPECT_FALSE(form.Engine().OutputImage.Empty()) << chosen;
+    EXPECT_EQ(form.Engine().Params.Randm, chosen != texture) << chosen;
+  }
 }
 
 TEST_F(HandedMaskWindowTest, AMaskHandedWhileADialogIsOpenWaitsForIt) {
