@@ -1,5 +1,7 @@
 #include "platform/thread_team.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <mutex>
 #include <system_error>
@@ -68,10 +70,18 @@ class TTeam {
 };
 
 // Never destroyed: its threads sleep until the process ends, and work in static destructors
-// may still use it.
+// may still use it. A child made by fork has none of the parent's threads: it starts a team of
+// its own (the old one, with its lock perhaps held by a thread that is not there, is left).
+TTeam* team = nullptr;
+
 TTeam& Team() {
-  static TTeam& team = *new TTeam;
-  return team;
+  static const bool made = [] {
+    team = new TTeam;
+    pthread_atfork(nullptr, nullptr, [] { team = new TTeam; });
+    return true;
+  }();
+  (void)made;
+  return *team;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/thread_team.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -78,6 +80,25 @@ TEST(ThreadTeamTest, CallsFromTwoThreadsAtOnceBothFinish) {
       ASSERT_EQ(b.runs[i], 1) << round;
     }
   }
+}
+
+// A child made by fork (a writer under a file-size limit, say) has none of the parent's team
+// threads; its own parallel work must still finish instead of waiting for them for ever.
+TEST(ThreadTeamTest, AForkedChildRunsPartsOnATeamOfItsOwn) {
+  TRecord before(2);
+  RunRecorded(2, before, true);
+  ASSERT_NE(before.where[0], before.where[1]) << "the parent's team is up";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(20);  // a hang ends the child with a signal, which fails the test
+    std::atomic<int> done{0};
+    RunOnTeam(2, [&](int) { done++; });
+    _exit(done == 2 ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace
