@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -52,12 +53,15 @@ class HandoverProcessTest : public testsupport::TTempDirTest {
     int pipeFds[2] = {-1, -1};
     if (stderrFd && pipe(pipeFds) != 0) return -1;
     const std::string home = Path("home");
-    const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",
-                                                  "HOME=" + home,
-                                                  "XDG_RUNTIME_DIR=" + Path("run"),
-                                                  "XDG_CONFIG_HOME=" + home + "/.config",
-                                                  "XDG_DATA_HOME=" + home + "/.local/share",
-                                                  "PATH=/usr/bin:/bin"};
+    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",
+                                            "HOME=" + home,
+                                            "XDG_RUNTIME_DIR=" + Path("run"),
+                                            "XDG_CONFIG_HOME=" + home + "/.config",
+                                            "XDG_DATA_HOME=" + home + "/.local/share",
+                                            "PATH=/usr/bin:/bin"};
+    // The sanitizer build's settings (the leaks of system libraries it lets pass) go along.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (const char* value = std::getenv(name)) environment.push_back(name + std::string("=") + value);
     std::vector<std::string> argv = {Path("bin/Dotweave")};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const pid_t pid = fork();
