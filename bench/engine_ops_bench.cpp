@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "bench_threads.h"
-#include "engine/blender.h"
-#include "engine/engine.h"
-#include "engine/fit_mask.h"
-#include "engine/texture.h"
+#include "engine/stereogram/blender.h"
+#include "engine/core/engine.h"
+#include "engine/masks/fit_mask.h"
+#include "engine/stereogram/texture.h"
 
 namespace {
 

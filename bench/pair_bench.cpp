@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "bench_threads.h"
-#include "engine/pair_layouts.h"
-#include "engine/view_synthesis.h"
+#include "engine/pairs/pair_layouts.h"
+#include "engine/pairs/view_synthesis.h"
 
 namespace {
 

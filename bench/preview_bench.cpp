@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "dotweave/live_preview.h"
-#include "engine/fit_mask.h"
-#include "engine/pipeline.h"
+#include "engine/masks/fit_mask.h"
+#include "engine/pipeline/pipeline.h"
 #include "platform/color.h"
 #include "shared/ui/preview_box.h"
 

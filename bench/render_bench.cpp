@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "bench_threads.h"
-#include "engine/renderer.h"
+#include "engine/stereogram/renderer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "engine/distance_transform.h"
-#include "engine/text_mask.h"
+#include "engine/masks/distance_transform.h"
+#include "engine/masks/text_mask.h"
 
 namespace {
 

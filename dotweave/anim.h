@@ -6,9 +6,9 @@
 #include <QDialog>
 #include <QString>
 
-#include "engine/anim_settings.h"
-#include "engine/animation.h"
-#include "engine/blender.h"
+#include "engine/animation/anim_settings.h"
+#include "engine/animation/animation.h"
+#include "engine/stereogram/blender.h"
 #include "platform/errors.h"
 #include "shared/core/localizer.h"
 #include "shared/video/avi_video.h"

@@ -13,7 +13,7 @@
 
 #include "dotweave/anim.h"
 #include "dotweave/main_form.h"
-#include "engine/fit_mask.h"
+#include "engine/masks/fit_mask.h"
 #include "platform/errors.h"
 #include "platform/video_files.h"
 #include "dotweave/core/window_rules.h"

@@ -17,7 +17,7 @@
 #include "dotweave/core/blend_rules.h"
 #include "dotweave/core/window_rules.h"
 #include "dotweave/dialog_parts.h"
-#include "engine/fit_mask.h"
+#include "engine/masks/fit_mask.h"
 #include "shared/ui/key_rules.h"
 #include "shared/ui/command_errors.h"
 #include "shared/ui/preview_box.h"

@@ -5,8 +5,8 @@
 #include <QDialog>
 
 #include "dotweave/dialog_host.h"
-#include "engine/blender.h"
-#include "engine/host.h"
+#include "engine/stereogram/blender.h"
+#include "engine/core/host.h"
 #include "platform/dib.h"
 #include "platform/ini_file.h"
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "engine/stereo_params.h"
+#include "engine/core/stereo_params.h"
 
 class TBlender;
 

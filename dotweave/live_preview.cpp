@@ -4,9 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "engine/fit_mask.h"
-#include "engine/pipeline.h"
-#include "engine/renderer.h"
+#include "engine/masks/fit_mask.h"
+#include "engine/pipeline/pipeline.h"
+#include "engine/stereogram/renderer.h"
 
 namespace {
 

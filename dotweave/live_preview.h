@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "dotweave/core/window_rules.h"
-#include "engine/blender.h"
-#include "engine/engine.h"
+#include "engine/stereogram/blender.h"
+#include "engine/core/engine.h"
 
 // The preview area's buffer of a picture: sized by PreviewBufferSize (`area`, `screen`), the
 // picture stretched into it; 8-bit pictures take the pattern's table when there is one.

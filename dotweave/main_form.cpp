@@ -23,7 +23,7 @@
 #include "dotweave/core/window_rules.h"
 #include "dotweave/jpeg_resource.h"
 #include "dotweave/live_preview.h"
-#include "engine/stereo_settings.h"
+#include "engine/core/stereo_settings.h"
 #include "platform/atomic_file.h"
 #include "shared/ui/app_icon.h"
 #include "shared/ui/key_rules.h"

@@ -15,7 +15,7 @@
 #include "dotweave/core/dotweave_settings.h"
 #include "dotweave/core/stereo_form_rules.h"
 #include "dotweave/live_preview.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "platform/ini_file.h"
 #include "platform/recent_files.h"
 #include "shared/ui/language_menu.h"

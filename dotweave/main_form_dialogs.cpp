@@ -11,7 +11,7 @@
 #include "dotweave/random_colors_form.h"
 #include "dotweave/text_mask_form.h"
 #include "dotweave/wizard_form.h"
-#include "engine/pair_output.h"
+#include "engine/pairs/pair_output.h"
 #include "shared/ui/preview_box.h"
 
 TDialogHost TMainForm::DialogHost() {

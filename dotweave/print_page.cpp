@@ -13,7 +13,7 @@
 #include "shared/ui/preview_box.h"
 #include "dotweave/page_setup.h"
 #include "dotweave/print.h"
-#include "engine/fit_mask.h"
+#include "engine/masks/fit_mask.h"
 
 namespace {
 

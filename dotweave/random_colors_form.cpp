@@ -14,7 +14,7 @@
 
 #include "dotweave/core/color_list_rules.h"
 #include "dotweave/dialog_parts.h"
-#include "engine/random_dots.h"
+#include "engine/stereogram/random_dots.h"
 #include "shared/ui/key_rules.h"
 #include "shared/ui/preview_box.h"
 #include "shared/ui/window_parts.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dotweave/dialog_host.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "platform/color.h"
 
 class QCheckBox;

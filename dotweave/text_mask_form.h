@@ -10,8 +10,8 @@
 #include <string>
 
 #include "dotweave/dialog_host.h"
-#include "engine/engine.h"
-#include "engine/text_mask.h"
+#include "engine/core/engine.h"
+#include "engine/masks/text_mask.h"
 
 class QCheckBox;
 class QComboBox;

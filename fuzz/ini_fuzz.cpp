@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/stereo_settings.h"
+#include "engine/core/stereo_settings.h"
 #include "platform/ini_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,9 +2,9 @@
 #include <system_error>
 
 #include "cli_setup.h"
-#include "engine/anim_settings.h"
-#include "engine/animation.h"
-#include "engine/blender.h"
+#include "engine/animation/anim_settings.h"
+#include "engine/animation/animation.h"
+#include "engine/stereogram/blender.h"
 #include "platform/errors.h"
 #include "platform/video_files.h"
 #include "render_command.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "engine/pair_layouts.h"
+#include "engine/pairs/pair_layouts.h"
 #include "platform/picture_file.h"
 #include "platform/video_files.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/text_mask.h"
+#include "engine/masks/text_mask.h"
 
 struct TRenderOptions {
   std::string mask;

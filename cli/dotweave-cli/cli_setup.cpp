@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "engine/stereo_settings.h"
+#include "engine/core/stereo_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 

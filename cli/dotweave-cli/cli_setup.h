@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "cli_options.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "platform/ini_file.h"
 
 // Progress on standard error when asked for; otherwise silent.

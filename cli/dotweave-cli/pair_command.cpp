@@ -6,11 +6,11 @@
 #include <system_error>
 
 #include "cli_setup.h"
-#include "engine/pair_layouts.h"
-#include "engine/pair_output.h"
-#include "engine/pipeline.h"
-#include "engine/stereo_settings.h"
-#include "engine/view_synthesis.h"
+#include "engine/pairs/pair_layouts.h"
+#include "engine/pairs/pair_output.h"
+#include "engine/pipeline/pipeline.h"
+#include "engine/core/stereo_settings.h"
+#include "engine/pairs/view_synthesis.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/picture_file.h"

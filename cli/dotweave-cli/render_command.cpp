@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "cli_setup.h"
-#include "engine/blender.h"
-#include "engine/engine.h"
-#include "engine/pipeline.h"
-#include "engine/random_dots.h"
-#include "engine/renderer.h"
-#include "engine/stereo_settings.h"
+#include "engine/stereogram/blender.h"
+#include "engine/core/engine.h"
+#include "engine/pipeline/pipeline.h"
+#include "engine/stereogram/random_dots.h"
+#include "engine/stereogram/renderer.h"
+#include "engine/core/stereo_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"

@@ -1,8 +1,8 @@
 #include <ostream>
 
 #include "cli_setup.h"
-#include "engine/stereo_settings.h"
-#include "engine/text_mask.h"
+#include "engine/core/stereo_settings.h"
+#include "engine/masks/text_mask.h"
 #include "platform/picture_file.h"
 #include "render_command.h"
 

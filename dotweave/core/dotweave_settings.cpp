@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/stereo_settings.h"
+#include "engine/core/stereo_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_keys.h"
 

@@ -5,7 +5,7 @@
 // LoadStereoParams (engine/stereo_settings.h).
 #include <string>
 
-#include "engine/stereo_params.h"
+#include "engine/core/stereo_params.h"
 #include "platform/ini_file.h"
 #include "platform/program_folders.h"
 #include "platform/recent_files.h"

@@ -4,7 +4,7 @@
 // still window; a settings file that names one renders the cross-eyed pair (StillPairLayout).
 #include <span>
 
-#include "engine/pair_output.h"
+#include "engine/pairs/pair_output.h"
 
 struct TOutputChoice {
   const char* caption;  // the menu's English text; the options list shows it without '&'

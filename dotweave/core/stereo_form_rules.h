@@ -6,7 +6,7 @@
 // Values are kept as the controls show them: the depth as 111 - "DDepth", the direction as the
 // radio item (0 divergence, 1 convergence), the colour depth as the item (0 8 bits, 1 24 bits).
 // Every rule leaves the values inside the controls' ranges, as spin boxes would.
-#include "engine/stereo_params.h"
+#include "engine/core/stereo_params.h"
 
 enum class TFormKind { Options, Wizard };
 

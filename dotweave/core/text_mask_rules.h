@@ -3,7 +3,7 @@
 // (the same layout, fewer pixels) and the file name a new mask gets from its text.
 #include <string>
 
-#include "engine/text_mask.h"
+#include "engine/masks/text_mask.h"
 
 // `spec` scaled so that its longer side is at most `longestSide` pixels: the font size and the
 // edge shrink with it, so the text lies where the full-size mask puts it. A spec that is already

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "cli_test_support.h"
-#include "engine/pair_layouts.h"
-#include "engine/view_synthesis.h"
+#include "engine/pairs/pair_layouts.h"
+#include "engine/pairs/view_synthesis.h"
 #include "platform/bmp.h"
 #include "platform/picture_file.h"
 #include "platform/png.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_test_support.h"
-#include "engine/animation.h"
+#include "engine/animation/animation.h"
 #include "platform/bmp.h"
 #include "platform/bmp_sequence.h"
 #include "shared/video/avi_video.h"

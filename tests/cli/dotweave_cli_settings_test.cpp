@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "cli_test_support.h"
-#include "engine/blender.h"
-#include "engine/pipeline.h"
-#include "engine/stereo_settings.h"
+#include "engine/stereogram/blender.h"
+#include "engine/pipeline/pipeline.h"
+#include "engine/core/stereo_settings.h"
 #include "platform/bmp.h"
 
 namespace {

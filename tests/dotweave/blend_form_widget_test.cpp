@@ -11,7 +11,7 @@
 #include "dialog_test_support.h"
 #include "dotweave/blend_form.h"
 #include "dotweave/dialog_parts.h"
-#include "engine/fit_mask.h"
+#include "engine/masks/fit_mask.h"
 
 namespace {
 

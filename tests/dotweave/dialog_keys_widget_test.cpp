@@ -15,7 +15,7 @@
 #include "dotweave/random_colors_form.h"
 #include "dotweave/text_mask_form.h"
 #include "dotweave/wizard_form.h"
-#include "engine/host.h"
+#include "engine/core/host.h"
 #include "platform/ini_file.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "../shared/ui/qt_test_app.h"
 #include "../support/temp_dir.h"
 #include "dotweave/dialog_host.h"
-#include "engine/engine.h"
-#include "engine/host.h"
+#include "engine/core/engine.h"
+#include "engine/core/host.h"
 #include "platform/ini_file.h"
 
 namespace dialogtest {

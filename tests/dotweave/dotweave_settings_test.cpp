@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
-#include "engine/stereo_settings.h"
+#include "engine/core/stereo_settings.h"
 #include "platform/atomic_file.h"
 
 namespace fs = std::filesystem;

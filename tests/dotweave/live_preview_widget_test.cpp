@@ -20,8 +20,8 @@
 #include "dotweave/blend_form.h"
 #include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
-#include "engine/pipeline.h"
-#include "engine/renderer.h"
+#include "engine/pipeline/pipeline.h"
+#include "engine/stereogram/renderer.h"
 #include "shared/ui/preview_box.h"
 
 namespace {

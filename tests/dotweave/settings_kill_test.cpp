@@ -10,7 +10,7 @@
 
 #include "../support/temp_dir.h"
 #include "dotweave/core/dotweave_settings.h"
-#include "engine/stereo_settings.h"
+#include "engine/core/stereo_settings.h"
 #include "platform/ini_file.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/animation.h"
+#include "engine/animation/animation.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
-#include "engine/pipeline.h"
+#include "engine/pipeline/pipeline.h"
 #include "platform/bmp.h"
 #include "platform/bmp_sequence.h"
 #include "platform/errors.h"

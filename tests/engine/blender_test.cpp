@@ -1,4 +1,4 @@
-#include "engine/blender.h"
+#include "engine/stereogram/blender.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render_error.h"
+#include "engine/core/render_error.h"
 #include "platform/ini_file.h"
 #include "platform/palette.h"
 

@@ -1,4 +1,4 @@
-#include "engine/distance_transform.h"
+#include "engine/masks/distance_transform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/fit_mask.h"
+#include "engine/masks/fit_mask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/guide_marks.h"
+#include "engine/stereogram/guide_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
-#include "engine/pipeline.h"
-#include "engine/renderer.h"
+#include "engine/pipeline/pipeline.h"
+#include "engine/stereogram/renderer.h"
 #include "platform/bmp.h"
 
 namespace {

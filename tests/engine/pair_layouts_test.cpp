@@ -1,4 +1,4 @@
-#include "engine/pair_layouts.h"
+#include "engine/pairs/pair_layouts.h"
 
 #include <gtest/gtest.h>
 

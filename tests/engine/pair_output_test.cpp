@@ -1,13 +1,13 @@
 // The pipeline's pair output: what ReloadPix makes when "OutputKind" is 1, and the settings that
 // choose it.
-#include "engine/pair_output.h"
+#include "engine/pairs/pair_output.h"
 
 #include <gtest/gtest.h>
 
 #include "../support/temp_dir.h"
-#include "engine/pipeline.h"
-#include "engine/render_error.h"
-#include "engine/stereo_settings.h"
+#include "engine/pipeline/pipeline.h"
+#include "engine/core/render_error.h"
+#include "engine/core/stereo_settings.h"
 #include "platform/bmp.h"
 #include "platform/palette.h"
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/blender.h"
-#include "engine/fit_mask.h"
-#include "engine/renderer.h"
+#include "engine/stereogram/blender.h"
+#include "engine/masks/fit_mask.h"
+#include "engine/stereogram/renderer.h"
 #include "render_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/pipeline.h"
+#include "engine/pipeline/pipeline.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
-#include "engine/render_error.h"
+#include "engine/core/render_error.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/jpeg.h"

@@ -1,11 +1,11 @@
-#include "engine/random_dots.h"
+#include "engine/stereogram/random_dots.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "engine/renderer.h"
+#include "engine/stereogram/renderer.h"
 
 namespace {
 

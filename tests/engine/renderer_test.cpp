@@ -1,4 +1,4 @@
-#include "engine/renderer.h"
+#include "engine/stereogram/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/random_dots.h"
+#include "engine/stereogram/random_dots.h"
 #include "platform/palette.h"
 #include "render_fixture.h"
 

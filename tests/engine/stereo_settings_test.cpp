@@ -1,4 +1,4 @@
-#include "engine/stereo_settings.h"
+#include "engine/core/stereo_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/text_mask.h"
+#include "engine/masks/text_mask.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,4 +1,4 @@
-#include "engine/texture.h"
+#include "engine/stereogram/texture.h"
 
 #include <gtest/gtest.h>
 

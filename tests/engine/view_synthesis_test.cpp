@@ -1,12 +1,12 @@
-#include "engine/view_synthesis.h"
+#include "engine/pairs/view_synthesis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 
-#include "engine/render_error.h"
-#include "engine/renderer.h"
+#include "engine/core/render_error.h"
+#include "engine/stereogram/renderer.h"
 
 namespace {
 

@@ -1,0 +1,14 @@
+#include "engine/core/engine.h"
+
+#include <cmath>
+
+TEngine::TEngine() : Host(&quiet_) {}
+
+int AutoPeriod(int width) {
+  const long double v = static_cast<long double>(width) * 0.1375515818431911967L;
+  return static_cast<int>(std::nearbyint(v));
+}
+
+int AutoBaseFor(int width) { return EvenBase(AutoPeriod(width)); }
+
+int EvenBase(int base) { return (base > 0 && base % 2 != 0) ? base + 1 : base; }

@@ -1,0 +1,77 @@
+#pragma once
+// Depth masks that hide a text. The text is shaped with HarfBuzz (ligatures, joining scripts,
+// right-to-left lines), its outlines come from FreeType through the font fontconfig picks for the
+// family, and its edge is shaped by the exact Euclidean distance to the background.
+//
+// Errors: TTextMaskError with a message for the user (an empty text, a size out of range, equal
+// depths, a text too large for the mask at a fixed font size, no usable font). A family that is not
+// installed is no error: fontconfig's nearest font is used and the result names it.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/dib.h"
+
+class TTextMaskError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class TTextAlign { Left, Center, Right };
+// Flat: two levels. Bevel: rises linearly over `Edge` pixels from the outline. Round: a quarter
+// circle of radius `Edge` over the distance to the outline, so strokes bulge like domes.
+enum class TEdgeProfile { Flat, Bevel, Round };
+
+inline constexpr char kDefaultTextFont[] = "DejaVu Sans";
+inline constexpr int kMinTextMaskSide = 16;
+// The distance transform holds a few bytes per pixel on top of the mask.
+inline constexpr int kMaxTextMaskSide = 8192;
+// Pixels per em of a given font size (0 fits the text instead).
+inline constexpr int kMaxTextFontSize = 4 * kMaxTextMaskSide;
+// A fitted text spans this share of the mask's width (and no more of its height).
+inline constexpr double kTextFitShare = 0.8;
+
+struct TTextMaskSpec {
+  std::string Text;  // UTF-8; lines separated by '\n'
+  std::string Family = kDefaultTextFont;
+  double FontSize = 0;  // pixels per em; 0 fits the text to the mask
+  bool Bold = false;
+  bool Italic = false;
+  TTextAlign Align = TTextAlign::Center;
+  int Width = 640;
+  int Height = 480;
+  int TextDepth = 255;      // 0..255
+  int BackgroundDepth = 0;  // 0..255
+  TEdgeProfile Profile = TEdgeProfile::Flat;
+  int Edge = 0;  // pixels; 0 = the whole half-width of the thickest stroke
+};
+
+// One shaped glyph as placed on the mask: its pen position in 1/64 pixel, x to the right and y
+// down from the mask's top left (the baseline's y).
+struct TPlacedGlyph {
+  unsigned GlyphId = 0;
+  unsigned Cluster = 0;  // byte offset of its first character in its line
+  int Line = 0;
+  long X = 0;
+  long Y = 0;
+};
+
+struct TTextMask {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint16_t> Depth;  // row by row; 8-bit depth d is d * 257
+  std::string FontFile;              // the font used
+  int FontIndex = 0;                 // its face in the file
+  std::string FontFamily;
+  bool FontSubstituted = false;  // the family asked for is not installed
+  bool MissingGlyphs = false;    // the font lacks some characters of the text
+  double FontSize = 0;           // pixels per em actually used
+  std::vector<TPlacedGlyph> Glyphs;
+};
+
+// Throws TTextMaskError for input it cannot make a mask of.
+TTextMask MakeTextMask(const TTextMaskSpec& spec);
+
+// The 8-bit mask the engine reads (GreyRamp table), each depth rounded from 16 bits.
+TDIB TextMaskPicture(const TTextMask& mask);

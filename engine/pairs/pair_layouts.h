@@ -1,0 +1,57 @@
+#pragma once
+// Ways of showing a pair of views: side by side for crossed or parallel eyes, one over the other,
+// red-cyan anaglyphs for glasses, and motion (two views in turn, or a sweep over many) for
+// everyone. Pictures come out 24-bit.
+#include <string>
+#include <vector>
+
+#include "engine/pairs/view_synthesis.h"
+#include "platform/dib.h"
+
+enum class TPairLayout {
+  kCross,          // right view on the left, for crossed eyes
+  kParallel,       // left view on the left, for parallel eyes and viewers
+  kOverUnder,      // left view on top
+  kAnaglyph,       // red-cyan, least-squares matrices
+  kAnaglyphPlain,  // red from the left view, green and blue from the right
+  kWiggle,         // motion: left and right in turn
+  kSweep,          // motion: views from left to right and back
+};
+
+// The layouts' names on the command line and in the settings file ("cross", "parallel",
+// "over-under", "anaglyph", "anaglyph-plain", "wiggle", "sweep"), in this order.
+const std::vector<std::string>& PairLayoutNames();
+std::string PairLayoutName(TPairLayout layout);
+// False, with `layout` as it was, for a name not in the list (exact, lower case).
+bool ParsePairLayout(const std::string& name, TPairLayout& layout);
+
+bool IsMotionLayout(TPairLayout layout);
+
+// Colour matrices of a red-cyan anaglyph: out = Left * l + Right * r on the stored channel values,
+// rows the output's red, green, blue, columns the input's red, green, blue.
+struct TAnaglyphMatrices {
+  double Left[3][3];
+  double Right[3][3];
+};
+const TAnaglyphMatrices& PlainAnaglyph();
+// The least-squares pair (see pair_layouts.cpp for the model they are solved from).
+const TAnaglyphMatrices& LeastSquaresAnaglyph();
+
+// Both views must have the same size; each channel rounded and held within 0..255.
+TDIB Anaglyph(const TDIB& left, const TDIB& right, const TAnaglyphMatrices& matrices);
+
+// A still layout of the two views (width x 2 for side by side, height x 2 for over-under, the
+// views' size for anaglyphs). Throws std::invalid_argument for a motion layout.
+TDIB ComposePair(const TStereoViews& views, TPairLayout layout);
+
+// The eyes of a motion layout's views, left to right: wiggle the two eyes of a pair; sweep
+// `views` eyes (at least 2) evenly from the left eye to the right. Empty for a still layout.
+std::vector<double> MotionEyes(TPairLayout layout, int views);
+// The views' indices in showing order for one loop: there and back without repeating the ends.
+std::vector<int> MotionOrder(int views);
+
+// The one picture of a still layout (std::invalid_argument for a motion layout).
+TDIB MakePairPicture(const TViewSource& source, const TViewParams& params, TPairLayout layout);
+// The views of a motion layout, in the order of MotionEyes.
+std::vector<TDIB> MakeMotionViews(const TViewSource& source, const TViewParams& params,
+                                  TPairLayout layout, int views);
