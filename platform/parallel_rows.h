@@ -7,10 +7,11 @@
 // is thrown again on the calling thread after the loop, as it would be without threads.
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <thread>
 #include <type_traits>
+#include <utility>
 
 #include "platform/first_error.h"
 #include "platform/thread_team.h"
@@ -49,11 +50,13 @@ inline int RowBands(int rows, std::size_t workPerRow) {
   return rows > 1 ? RowThreads(workPerRow * static_cast<std::size_t>(rows)) : 1;
 }
 
-// Calls body(begin, end), or body(band, begin, end), for consecutive bands of rows, one band per
-// thread, for work that carries a running state from row to row within a band.
+// Calls body(begin, end), or body(band, begin, end), for `bands` consecutive bands of rows, one
+// band per thread, for work that carries a running state from row to row within a band. A caller
+// that keeps something per band counts the bands once (RowBands) and hands the count to every
+// pass, so that the passes cut the rows alike.
 template <class TBody>
-void ForEachBand(int rows, std::size_t workPerRow, TBody&& body) {
-  const int bands = RowBands(rows, workPerRow);
+void ForBands(int bands, int rows, TBody&& body) {
+  bands = std::max(1, bands);
   auto run = [&](int band) {
     const int begin = static_cast<int>(static_cast<long long>(rows) * band / bands);
     const int end = static_cast<int>(static_cast<long long>(rows) * (band + 1) / bands);
@@ -62,7 +65,7 @@ void ForEachBand(int rows, std::size_t workPerRow, TBody&& body) {
     else
       body(begin, end);
   };
-  if (bands <= 1) {
+  if (bands == 1) {
     run(0);
     return;
   }
@@ -71,6 +74,12 @@ void ForEachBand(int rows, std::size_t workPerRow, TBody&& body) {
     if (!error.Failed()) error.Run([&] { run(band); });
   });
   error.Rethrow();
+}
+
+// ForBands with as many bands as that work repays.
+template <class TBody>
+void ForEachBand(int rows, std::size_t workPerRow, TBody&& body) {
+  ForBands(RowBands(rows, workPerRow), rows, std::forward<TBody>(body));
 }
 
 // Rows handed out in order from one counter to every thread. `makeRow(caller)` runs once on each
@@ -84,6 +93,13 @@ template <class TMakeRow, class TAfterRow>
 bool ShareRows(int rows, int threads, TMakeRow&& makeRow, TAfterRow&& afterCallerRow) {
   std::atomic<int> next{0}, finished{0};
   std::atomic<bool> stop{false}, stopped{false};
+  // Bumped after every row of another thread and when one stops: the caller sleeps on it once it
+  // has no row of its own left, instead of spinning on the others.
+  std::atomic<unsigned> news{0};
+  auto announce = [&] {
+    news.fetch_add(1, std::memory_order_release);
+    news.notify_one();
+  };
   auto work = [&](bool caller) {
     auto row = makeRow(caller);
     int heard = 0;  // the caller's last count
@@ -96,13 +112,17 @@ bool ShareRows(int rows, int threads, TMakeRow&& makeRow, TAfterRow&& afterCalle
       if (y >= rows) break;
       row(y);
       const int done = finished.fetch_add(1, std::memory_order_relaxed) + 1;
-      if (caller) tell(done);
+      if (caller)
+        tell(done);
+      else
+        announce();
     }
     // The rows finished elsewhere, to the last one, even when the others took them all.
     while (caller && !stop.load() && heard < rows) {
+      const unsigned seen = news.load(std::memory_order_acquire);
       const int done = finished.load();
       if (done == heard)
-        std::this_thread::yield();
+        news.wait(seen);
       else
         tell(done);
     }
@@ -113,7 +133,10 @@ bool ShareRows(int rows, int threads, TMakeRow&& makeRow, TAfterRow&& afterCalle
   }
   TFirstError error;
   RunOnTeam(threads, [&](int t) {
-    if (!error.Run([&] { work(t == 0); })) stop = true;
+    if (!error.Run([&] { work(t == 0); })) {
+      stop = true;
+      announce();
+    }
   });
   error.Rethrow();
   return !stopped;

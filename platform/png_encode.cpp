@@ -512,11 +512,14 @@ struct TPngStream::TState {
   // of their rows, straight into the picture's table, so each index is the picture's at once
   // (the rows of a band are made long after the band before it was indexed).
   int IndexInTurn(int b) {
-    while (joined.load(std::memory_order_acquire) != b) std::this_thread::yield();
+    for (int now; (now = joined.load(std::memory_order_acquire)) != b;) joined.wait(now);
     struct TNextTurn {  // however this band ends
       std::atomic<int>& joined;
       int next;
-      ~TNextTurn() { joined.store(next, std::memory_order_release); }
+      ~TNextTurn() {
+        joined.store(next, std::memory_order_release);
+        joined.notify_all();
+      }
     } turn{joined, b + 1};
     if (overflow) return 24;
     if (IndexRows(picture, static_cast<int>(starts[b]), static_cast<int>(starts[b + 1]),

@@ -118,7 +118,7 @@ bool IndexColours(const TDIB& picture, std::uint8_t* indices, std::vector<TColor
   const int bands = RowBands(h, rowWork);
   std::vector<TColourIndex> parts(static_cast<std::size_t>(bands));
   std::vector<char> ok(static_cast<std::size_t>(bands), 0);
-  ForEachBand(h, rowWork, [&](int b, int y0, int y1) {
+  ForBands(bands, h, [&](int b, int y0, int y1) {
     // The bytes around each row's indices, so that no byte is left unwritten.
     for (int y = y0; y < y1; ++y) {
       std::uint8_t* row = indices + static_cast<std::size_t>(y) * stride;
@@ -133,7 +133,7 @@ bool IndexColours(const TDIB& picture, std::uint8_t* indices, std::vector<TColor
   for (int b = 0; b < bands; ++b)
     if (!JoinColours(whole, parts[b], remap[b].data())) return false;
   // The first band's entries are already the whole picture's.
-  ForEachBand(h, rowWork, [&](int b, int y0, int y1) {
+  ForBands(bands, h, [&](int b, int y0, int y1) {
     if (b > 0) RemapRows(first, stride, w, y0, y1, remap[b].data());
   });
   colours = std::move(whole.Colours());

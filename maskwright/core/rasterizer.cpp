@@ -114,7 +114,7 @@ void DrawFacesInBands(TMaskCore& core, const TRasterParams& p, const TFaceArray&
     const long long count = std::min(kFaceBlock, n - first);
     for (long long i = first; i < first + count; ++i)
       if (last > 10 && i % (last / 10) == 0) host.SetProgress(static_cast<int>(i * 100 / last));
-    ForEachBand(static_cast<int>(count), kWorkPerFace, [&](int band, int begin, int end) {
+    ForBands(bands, static_cast<int>(count), [&](int band, int begin, int end) {
       TDIB& mask = band == 0 ? core.Mask : masks[static_cast<std::size_t>(band - 1)];
       for (long long i = first + begin; i < first + end; ++i) {
         TVector3 v[3];
