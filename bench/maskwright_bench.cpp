@@ -16,6 +16,7 @@
 #include "maskwright/core/model_3ds_writer.h"
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
+#include "maskwright/core/view_picture.h"
 #include "maskwright/core/view_shading.h"
 
 namespace {
@@ -59,6 +60,23 @@ void BM_RenderObject(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderObject)->Unit(benchmark::kMillisecond);
+
+// The shaded view of the same placement and size, as "Save view as picture" makes it.
+void BM_RenderViewPicture(benchmark::State& state) {
+  TMaskCore core;
+  TQuietMaskHost host;
+  LoadModel(core, host, ModelFile());
+  CaptureLoadedModel(core);
+  core.View.ModelFrame->SetRotation(1, 0, 0, 0.5f);
+  core.View.Scene.Move(1.0);
+  core.PicWidth = 1024;
+  core.PicHeight = 768;
+  for (auto _ : state) {
+    const TDIB picture = RenderViewPicture(core);
+    benchmark::DoNotOptimize(picture.Bits());
+  }
+}
+BENCHMARK(BM_RenderViewPicture)->Unit(benchmark::kMillisecond);
 
 void BM_ShadeScene(benchmark::State& state) {
   TMaskCore core;

@@ -108,6 +108,7 @@ QAction* TMainForm::NewAction(const char* name, const char* caption, const QKeyS
 void TMainForm::createActions() {
   Open1 = NewAction("Open1", "&Open", Qt::CTRL | Qt::Key_O);
   Save1 = NewAction("Save1", "&Save", Qt::CTRL | Qt::Key_S);
+  SaveViewAsPicture1 = NewAction("SaveViewAsPicture1", "Save &view as picture");
   ExportBMPSequence1 = NewAction("ExportBMPSequence1", "&Export animation", Qt::CTRL | Qt::Key_E);
   Render1 = NewAction("Render1", "&Render", Qt::CTRL | Qt::Key_R);
   MakeStereogram1 = NewAction("MakeStereogram1", "&Make stereogram", Qt::CTRL | Qt::Key_M);
@@ -129,6 +130,7 @@ void TMainForm::createActions() {
 void TMainForm::connectActions() {
   connect(Open1, &QAction::triggered, this, &TMainForm::DXDrawClick);
   connect(Save1, &QAction::triggered, this, &TMainForm::Save1Click);
+  connect(SaveViewAsPicture1, &QAction::triggered, this, &TMainForm::SaveViewAsPicture1Click);
   connect(ExportBMPSequence1, &QAction::triggered, this, &TMainForm::ExportBMPSequence1Click);
   connect(Render1, &QAction::triggered, this, &TMainForm::TestButtonClick);
   connect(MakeStereogram1, &QAction::triggered, this, &TMainForm::MakeStereogramClick);
@@ -159,7 +161,8 @@ void TMainForm::createMenus() {
   fileMenu_ = menuBar()->addMenu(L("&File"));
   fileMenu_->setObjectName(QStringLiteral("File1"));
   texts_.AddTitle(fileMenu_, "&File");
-  fileMenu_->addActions({Open1, Save1, ExportBMPSequence1, Render1, MakeStereogram1});
+  fileMenu_->addActions(
+      {Open1, Save1, SaveViewAsPicture1, ExportBMPSequence1, Render1, MakeStereogram1});
   fileMenu_->addSeparator();
   fileMenu_->addAction(Exit1);
   recentSeparator_ = fileMenu_->addSeparator();  // the recent files follow it

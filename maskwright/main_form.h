@@ -75,6 +75,10 @@ class TMainForm : public QMainWindow, public TMaskHost {
   void TestButtonClick();  // Render
   void Save1Click();
   bool SaveMask(const QString& path);  // what the save dialog's OK does
+  // The shaded view of the model as placed now, lying exactly on the mask that a render of this
+  // placement makes, saved as a picture (PNG unless the name says BMP or JPEG).
+  void SaveViewAsPicture1Click();
+  bool SaveViewPicture(const QString& path);  // what its save dialog's OK does
   void ExportBMPSequence1Click();
   // Renders the mask of the model as it is placed now, writes it as a PNG to the user's masks
   // folder (the folder of the last save, else the shared one) under the model's name and starts
@@ -167,6 +171,7 @@ class TMainForm : public QMainWindow, public TMaskHost {
 
   QAction* Open1 = nullptr;
   QAction* Save1 = nullptr;
+  QAction* SaveViewAsPicture1 = nullptr;
   QAction* ExportBMPSequence1 = nullptr;
   QAction* Render1 = nullptr;
   QAction* MakeStereogram1 = nullptr;

@@ -19,6 +19,7 @@
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
 #include "maskwright/core/stereogram_mask.h"
+#include "maskwright/core/view_picture.h"
 #include "maskwright/file_dialogs.h"
 #include "maskwright/main_form.h"
 #include "maskwright/model_view.h"
@@ -28,6 +29,7 @@
 #include "platform/bmp.h"
 #include "platform/desktop_ids.h"
 #include "platform/errors.h"
+#include "platform/picture_file.h"
 #include "platform/program_folders.h"
 #include "shared/ui/command_errors.h"
 #include "shared/ui/preview_box.h"
@@ -36,6 +38,7 @@
 namespace {
 
 const char kMaskFilter[] = "BitMap Files|*.bmp";
+const char kPngFilter[] = "PNG Files|*.png";
 const char kRecentPrefix[] = "MRU_";
 
 }  // namespace
@@ -61,6 +64,7 @@ void TMainForm::UpdateCommands() {
   buttons_.at("SpExport")->setEnabled(c.Export);
   // It renders first, so it asks what rendering asks.
   MakeStereogram1->setEnabled(c.RenderEntry);
+  SaveViewAsPicture1->setEnabled(c.RenderEntry);  // drawn anew from the placement, as a render
   buttons_.at("SpMakeStereogram")->setEnabled(c.RenderButton);
 }
 
@@ -160,6 +164,28 @@ bool TMainForm::SaveMask(const QString& path) {
   return RunCommand(
       this, [&] { WriteBmp(core_.Mask, path.toStdString()); }, kNoMemoryForMask,
       [this](const std::string& text) { return Localize(text); });
+}
+
+// The save folder is the masks' one: the picture belongs beside the mask it lies on.
+void TMainForm::SaveViewAsPicture1Click() {
+  if (busy_ || !core_.ModelLoaded) return;
+  TFileChoice choice;
+  choice.Title = L("Save view as picture");
+  choice.Filter = L(kPngFilter) + '|' + L(kMaskFilter);
+  choice.DefaultExt = QStringLiteral("png");
+  choice.InitialDir = QString::fromStdString(props_.SaveDir);
+  choice.FileName = QStringLiteral("View1");
+  choice.OverwritePrompt = true;
+  const QString path = ChooseSaveFile(this, choice);
+  if (path.isEmpty() || !SaveViewPicture(path)) return;
+  props_.SaveDir = FolderOf(path).toStdString();
+  SaveSettings();
+}
+
+bool TMainForm::SaveViewPicture(const QString& path) {
+  return RunCommand(
+      this, [&] { WritePicture(RenderViewPicture(core_), path.toStdString(), 100); },
+      kNoMemoryForMask, [this](const std::string& text) { return Localize(text); });
 }
 
 // The model may have turned since the last render, so the mask is always rendered anew. A

@@ -9,6 +9,8 @@
 const char* const kUsage =
     "usage: maskwright-cli render MODEL -o MASK.bmp [--size WxH] [--rotate X,Y,Z]... "
     "[--move DX,DY,DZ]... [--progress]\n"
+    "       maskwright-cli view MODEL -o PICTURE.png [--size WxH] [--rotate X,Y,Z]... "
+    "[--move DX,DY,DZ]...\n"
     "       maskwright-cli export MODEL -o OUT.bmp|OUT.avi|.mp4|.webm|.mkv|.gif [--size WxH] [--frames N] "
     "[--turns X,Y,Z] [--scale-by xz] [--fps N] [--codec FOURCC] [--quality N] [--progress]\n";
 
@@ -19,6 +21,10 @@ const char* const kHelpText =
     "Commands:\n"
     "  render MODEL -o MASK.bmp   one depth mask of the model; the extension chooses the\n"
     "                             format (.bmp, .png; .jpg loses depth detail)\n"
+    "  view MODEL -o PICTURE.png  the shaded view of the model, in colour, exactly on the\n"
+    "                             mask that render makes with the same options: each pixel\n"
+    "                             lies where its depth lies, the background is black (for\n"
+    "                             stereo pairs, anaglyphs and wiggles); .png, .bmp or .jpg\n"
     "  export MODEL -o OUT.bmp    a turning animation as the BMP sequence\n"
     "                             OUT.bmp0000.bmp, OUT.bmp0001.bmp, ...\n"
     "  export MODEL -o OUT.avi    the same animation as the frames of an AVI file; .mp4\n"
@@ -29,10 +35,11 @@ const char* const kHelpText =
     "Options:\n"
     "  -o, --output FILE    file to write (required)\n"
     "  --size WxH           mask size, 100..10000 each (default 640x480)\n"
-    "  --rotate X,Y,Z       render: one turn of 0.05 rad about the axis (X, Y, Z); repeat to\n"
-    "                       turn further\n"
-    "  --move DX,DY,DZ      render: move the model by (DX, DY, DZ) scene units (+z is away\n"
-    "                       from the observer); turns and moves apply in the order given\n"
+    "  --rotate X,Y,Z       render, view: one turn of 0.05 rad about the axis (X, Y, Z);\n"
+    "                       repeat to turn further\n"
+    "  --move DX,DY,DZ      render, view: move the model by (DX, DY, DZ) scene units (+z\n"
+    "                       is away from the observer); turns and moves apply in the\n"
+    "                       order given\n"
     "  --frames N           export: number of frames, 2..10000 (default 60)\n"
     "  --turns X,Y,Z        export: turns per cycle about each axis, -100..100 each\n"
     "                       (default 0,1,0)\n"
@@ -109,9 +116,10 @@ void ParseScaleBy(const std::string& text, TCliOptions& o) {
 
 // Applies one option that takes a value.
 void ApplyValue(const std::string& name, const std::string& value, TCliOptions& o) {
-  const bool render = o.command == TCliOptions::kRender;
+  // The view takes the placement of render, so that its picture lies on render's mask.
+  const bool render = o.command == TCliOptions::kRender || o.command == TCliOptions::kView;
   auto renderOnly = [&] {
-    if (!render) throw TUsageError(name + " applies to render only");
+    if (!render) throw TUsageError(name + " applies to render and view only");
   };
   auto exportOnly = [&] {
     if (render) throw TUsageError(name + " applies to export only");
@@ -162,6 +170,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args) {
     o.command = TCliOptions::kRender;
   else if (args[0] == "export")
     o.command = TCliOptions::kExport;
+  else if (args[0] == "view")
+    o.command = TCliOptions::kView;
   else
     throw TUsageError("unknown command '" + args[0] + "'");
   for (std::size_t i = 1; i < args.size(); ++i) {

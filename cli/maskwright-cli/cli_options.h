@@ -11,11 +11,11 @@ struct TCliStep {
 };
 
 struct TCliOptions {
-  enum TCommand { kHelp, kRender, kExport } command = kHelp;
+  enum TCommand { kHelp, kRender, kExport, kView } command = kHelp;
   std::string model;
   std::string output;
   int width = 640, height = 480;
-  std::vector<TCliStep> steps;  // --rotate and --move in the order given
+  std::vector<TCliStep> steps;  // render, view: --rotate and --move in the order given
   int frames = 60;
   int turns[3] = {0, 1, 0};
   bool byX = true, byY = false, byZ = true;

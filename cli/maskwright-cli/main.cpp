@@ -13,6 +13,7 @@
 #include "maskwright/core/placement.h"
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
+#include "maskwright/core/view_picture.h"
 #include "platform/errors.h"
 #include "platform/picture_file.h"
 #include "platform/video_files.h"
@@ -109,13 +110,18 @@ class TEmptyFrames {
   std::string reason_;
 };
 
-void Render(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
+// --rotate and --move, in the order given.
+void Place(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
   for (const TCliStep& step : o.steps) {
     if (step.kind == TCliStep::kRotate)
       RotateModel(core, host, step.x, step.y, step.z);
     else
       MoveModel(core, host, step.x, step.y, step.z);
   }
+}
+
+void Render(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
+  Place(o, core, host);
   host.showRenderProgress = true;
   RenderObject(core, host);
   host.bar->Show(100);
@@ -123,6 +129,16 @@ void Render(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
   Save(core.Mask, o.output);
   if (const std::string why = EmptyMaskReason(core); !why.empty())
     Warn(o.output + ": the mask is empty: " + why);
+}
+
+// The shaded view that lies on the mask render makes with the same options.
+void View(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
+  Place(o, core, host);
+  Save(RenderViewPicture(core), o.output);
+  // The picture covers what the mask covers, so the mask says why it would be empty.
+  RenderObject(core, host);
+  if (const std::string why = EmptyMaskReason(core); !why.empty())
+    Warn(o.output + ": the picture is empty: " + why);
 }
 
 // Opens the AVI file for frames like the first mask; says so when the codec asked for cannot
@@ -215,6 +231,8 @@ int Run(const TCliOptions& o) {
   LoadOrFail(core, host, o.model);
   if (o.command == TCliOptions::kRender)
     Render(o, core, host);
+  else if (o.command == TCliOptions::kView)
+    View(o, core, host);
   else if (avi)
     ExportAvi(o, core, host);
   else

@@ -7,28 +7,27 @@
 #include <vector>
 
 #include "maskwright/core/texts.h"
+#include "maskwright/core/triangle_scan.h"
 #include "platform/parallel_rows.h"
 
-namespace {
-
-// Round half to even of a value known to be finite, kept within [lo, hi] so that positions far
-// outside the mask cannot overflow an int.
-int RoundClamped(double v, int lo, int hi) {
-  v = std::clamp(v, lo - 1.0, hi + 1.0);
-  return std::clamp(static_cast<int>(std::nearbyint(v)), lo, hi);
+TRenderPlacement PlacementNow(const TMaskCore& core) {
+  TRenderPlacement at;
+  at.M = core.View.ModelFrame ? core.View.ModelFrame->GetTransform() : IdentityMatrix();
+  const TMeshBuilder empty;
+  const TMeshBuilder& mesh = core.View.MeshBuilder ? *core.View.MeshBuilder : empty;
+  at.Box = core.ExportOpen ? core.ModelBox : TransformBox(mesh.GetBox(), at.M);
+  return at;
 }
-
-bool Finite(const TPoint3d& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-}  // namespace
 
 bool PrepareRaster(const TMaskCore& core, TRasterParams& p) {
+  return PrepareRaster(core, {core.ModelMatrix, core.ModelBox}, p);
+}
+
+bool PrepareRaster(const TMaskCore& core, const TRenderPlacement& at, TRasterParams& p) {
   p.W = core.PicWidth;
   p.H = core.PicHeight;
-  p.M = core.ModelMatrix;
-  const TBox& box = core.ModelBox;
+  p.M = at.M;
+  const TBox& box = at.Box;
   const float sx = std::fabs(box.max.x - box.min.x);
   const float sy = std::fabs(box.max.y - box.min.y);
   const float sz = std::fabs(box.max.z - box.min.z);
@@ -50,36 +49,11 @@ bool PrepareRaster(const TMaskCore& core, TRasterParams& p) {
 
 void DrawTriangle(TDIB& mask, const TRasterParams& p, const TVector3& a, const TVector3& b,
                   const TVector3& c) {
-  const TPoint3d A = TransformPoint(a, p.M), B = TransformPoint(b, p.M), C = TransformPoint(c, p.M);
-  if (!Finite(A) || !Finite(B) || !Finite(C)) return;
-  const double D = A.x * B.y - A.x * C.y - A.y * B.x + A.y * C.x + B.x * C.y - C.x * B.y;
-  const TPoint3d u{B.x - A.x, B.y - A.y, B.z - A.z}, v{C.x - A.x, C.y - A.y, C.z - A.z};
-  const TPoint3d N{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-  if (D == 0 || N.z == 0) return;  // seen edge-on: no area, no defined depth
-  const double Q =
-      A.x * (B.y * C.z - B.z * C.y) + A.y * (B.z * C.x - B.x * C.z) + A.z * (B.x * C.y - B.y * C.x);
-  const double s = p.s;
-  const int r0 = std::max(RoundClamped(std::min({A.y, B.y, C.y}) * s + p.H * 0.5, 0, p.H), 1);
-  const int r1 = RoundClamped(std::max({A.y, B.y, C.y}) * s + p.H * 0.5, -1, p.H - 1);
-  const int c0 = RoundClamped(std::min({A.x, B.x, C.x}) * s + p.W * 0.5, 0, p.W);
-  const int c1 = RoundClamped(std::max({A.x, B.x, C.x}) * s + p.W * 0.5, -1, p.W - 1);
-  const double sign = D > 0 ? 1.0 : -1.0;  // e / D >= 0 is e * sign >= 0
-  for (int r = r0; r <= r1; ++r) {
-    const double y = p.ys[r];
-    std::uint8_t* row = mask.ScanLine(p.H - r);
-    for (int col = c0; col <= c1; ++col) {
-      const double x = p.xs[col];
-      const double e1 = (B.y - C.y) * x - (B.x - C.x) * y + B.x * C.y - C.x * B.y;
-      const double e2 = (y - C.y) * A.x - (x - C.x) * A.y + x * C.y - C.x * y;
-      const double e3 = (B.y - y) * A.x - (B.x - x) * A.y + B.x * y - x * B.y;
-      if (e1 * sign < 0 || e2 * sign < 0 || e3 * sign < 0) continue;
-      const double z = (Q - N.x * x - N.y * y) / N.z;
-      // Depths outside the range (an export's fixed box) saturate instead of wrapping around.
-      const double level = std::clamp(std::nearbyint((z - p.zMin) * p.k), 0.0, 255.0);
-      const auto g = static_cast<std::uint8_t>(255 - static_cast<int>(level));
-      if (g > row[col]) row[col] = g;
-    }
-  }
+  ScanTriangle(p, TransformPoint(a, p.M), TransformPoint(b, p.M), TransformPoint(c, p.M),
+               [&mask](int row, int col, std::uint8_t g) {
+                 std::uint8_t& at = mask.ScanLine(row)[col];
+                 if (g > at) at = g;
+               });
 }
 
 void DrawFace(TDIB& mask, const TRasterParams& p, const TFace& face, TMaskHost& host) {
@@ -143,10 +117,11 @@ void DrawFacesInBands(TMaskCore& core, const TRasterParams& p, const TFaceArray&
 }  // namespace
 
 void RenderObject(TMaskCore& core, TMaskHost& host) {
-  core.ModelMatrix = core.View.ModelFrame ? core.View.ModelFrame->GetTransform() : IdentityMatrix();
+  const TRenderPlacement at = PlacementNow(core);
+  core.ModelMatrix = at.M;
+  core.ModelBox = at.Box;
   const TMeshBuilder empty;
   const TMeshBuilder& mesh = core.View.MeshBuilder ? *core.View.MeshBuilder : empty;
-  if (!core.ExportOpen) core.ModelBox = TransformBox(mesh.GetBox(), core.ModelMatrix);
   core.Mask = TDIB();
   core.Mask.SetColorTable(GreyRamp());
   core.Mask.SetSize(core.PicWidth, core.PicHeight, 8);

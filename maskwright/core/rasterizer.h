@@ -18,9 +18,18 @@ struct TRasterParams {
   std::vector<double> xs, ys;  // scene x of each column, scene y of each row
 };
 
+// The model matrix and depth box a render takes from the placement now: the model frame's
+// transform and the model's box placed by it (an open export keeps the box it prepared).
+struct TRenderPlacement {
+  TMatrix4 M = IdentityMatrix();
+  TBox Box;
+};
+TRenderPlacement PlacementNow(const TMaskCore& core);
+
 // Fills `p` for a W x H mask of `core`'s model as now placed; false when nothing can be drawn
 // (no extent in depth or at all, or the model not in front of the observer).
-bool PrepareRaster(const TMaskCore& core, TRasterParams& p);
+bool PrepareRaster(const TMaskCore& core, TRasterParams& p);  // at ModelMatrix and ModelBox
+bool PrepareRaster(const TMaskCore& core, const TRenderPlacement& at, TRasterParams& p);
 
 // Draws one triangle (mesh-builder coordinates) into the 8-bit mask; the larger grey wins.
 // Triangles whose projection has no area are skipped.

@@ -39,14 +39,31 @@ double Facing(const TPoint3d& a, const TPoint3d& b, const TPoint3d& c) {
 
 }  // namespace
 
+TFaceShader::TFaceShader(const TModelScene& view) {
+  const TLighting light = SceneLights(view);
+  ambient_ = light.ambient;
+  directional_ = light.directional;
+  if (view.MeshBuilder) colour_ = view.MeshBuilder->Color();
+}
+
+std::array<float, 3> TFaceShader::Colour(const TPoint3d& a, const TPoint3d& b,
+                                         const TPoint3d& c) const {
+  const double facing = Facing(a, b, c);
+  const double rgb[3] = {colour_.x * (ambient_.x + directional_.x * facing),
+                         colour_.y * (ambient_.y + directional_.y * facing),
+                         colour_.z * (ambient_.z + directional_.z * facing)};
+  std::array<float, 3> out;
+  for (int i = 0; i < 3; ++i) out[i] = std::min(static_cast<float>(rgb[i]) + kEmissive, 1.0f);
+  return out;
+}
+
 void ShadeScene(const TModelScene& view, TShadedMesh& out) {
   out.positions.clear();
   out.colours.clear();
   if (!view.MeshBuilder || !view.ModelFrame) return;
   const TMeshBuilder& mesh = *view.MeshBuilder;
   const TMatrix4 m = view.ModelFrame->GetTransform();
-  const TLighting light = SceneLights(view);
-  const TVector3 colour = mesh.Color();
+  const TFaceShader shader(view);
   const auto vertices = mesh.Vertices();
   out.positions.reserve(mesh.Triangles().size() * 9);
   out.colours.reserve(mesh.Triangles().size() * 9);
@@ -57,15 +74,11 @@ void ShadeScene(const TModelScene& view, TShadedMesh& out) {
           return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
         }))
       continue;
-    const double facing = Facing(p[0], p[1], p[2]);
-    const float rgb[3] = {
-        static_cast<float>(colour.x * (light.ambient.x + light.directional.x * facing)),
-        static_cast<float>(colour.y * (light.ambient.y + light.directional.y * facing)),
-        static_cast<float>(colour.z * (light.ambient.z + light.directional.z * facing))};
+    const std::array<float, 3> rgb = shader.Colour(p[0], p[1], p[2]);
     for (const TPoint3d& q : p) {
       out.positions.insert(out.positions.end(), {static_cast<float>(q.x), static_cast<float>(q.y),
                                                  static_cast<float>(q.z)});
-      for (float channel : rgb) out.colours.push_back(std::min(channel + kEmissive, 1.0f));
+      out.colours.insert(out.colours.end(), rgb.begin(), rgb.end());
     }
   }
 }

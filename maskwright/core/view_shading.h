@@ -3,6 +3,7 @@
 // coordinates with one colour, lit by the scene's directional light (which shines along +z, away
 // from the observer) and its ambient light, both sides alike. The OpenGL view and the plain
 // stand-in draw the same triangles, so they show the same model.
+#include <array>
 #include <vector>
 
 #include "maskwright/core/scene.h"
@@ -16,6 +17,17 @@ struct TShadedMesh {
 // Half the height (or width, whichever is smaller) of the view at distance 1 from the observer.
 inline constexpr double kViewField = 0.5;
 inline constexpr double kFrontPlane = 1.0;
+
+// The colour (r, g, b, 0..1) of one face of the model under the scene's lights, from its corners
+// in scene coordinates; never below the emissive light, so never black.
+class TFaceShader {
+ public:
+  explicit TFaceShader(const TModelScene& view);
+  std::array<float, 3> Colour(const TPoint3d& a, const TPoint3d& b, const TPoint3d& c) const;
+
+ private:
+  TVector3 colour_, ambient_, directional_;
+};
 
 // Fills `out` from the model frame's mesh as it is placed now; triangles with a corner that is not
 // finite are left out.

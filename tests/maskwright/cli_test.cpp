@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "maskwright/core/model_3ds_writer.h"
@@ -140,6 +141,48 @@ TEST_F(CliTest, ExportedTurnReturnsToTheStartingView) {
   EXPECT_GT(DifferingShare(ReadBmp(dir_.File("x.bmp0000.bmp")), start), 0.05);
 }
 
+// The picture for a stereo pair: in colour (a PNG keeps few colours as a palette, losslessly), of
+// the render's size, covering exactly what the mask of the same options covers; written in the
+// format its name says.
+TEST_F(CliTest, ViewWritesThePictureThatLiesOnRendersMask) {
+  const std::string model = Torus();
+  const std::string placements[] = {
+      "--size 200x150",
+      "--size 160x240 --rotate 1,0,0 --rotate 1,0,0 --move 0.5,-1,2",
+      "--size=300x100 --rotate 0,1,1 --move=2,0,-5",
+  };
+  for (const std::string& placement : placements) {
+    SCOPED_TRACE(placement);
+    const std::string mask = dir_.File("mask.bmp"), picture = dir_.File("view.png");
+    ASSERT_EQ(Run("render " + model + " -o " + mask + " " + placement).status, 0);
+    const TRun r = Run("view " + model + " -o " + picture + " " + placement);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(PictureFormatOfFile(picture), TPictureFormat::Png);
+    const TDIB m = ReadBmp(mask), v = ReadPicture(picture);
+    ASSERT_EQ(v.Width(), m.Width());
+    ASSERT_EQ(v.Height(), m.Height());
+    int covered = 0, misaligned = 0;
+    std::set<TColor> colours;
+    for (int y = 0; y < m.Height(); ++y)
+      for (int x = 0; x < m.Width(); ++x) {
+        const bool depth = m.ScanLine(y)[x] != 0;
+        const TColor c = v.PixelColor(x, y);
+        covered += depth;
+        misaligned += depth != (c != 0);
+        colours.insert(c);
+      }
+    EXPECT_GT(covered, 100);
+    EXPECT_EQ(misaligned, 0);
+    EXPECT_GT(colours.size(), 5u) << "shaded, not one flat colour";
+  }
+  ASSERT_EQ(Run("view " + model + " -o " + dir_.File("view.bmp") + " --size 120x100").status, 0);
+  EXPECT_EQ(PictureFormatOfFile(dir_.File("view.bmp")), TPictureFormat::Bmp);
+  const TRun gif = Run("view " + model + " -o " + dir_.File("view.gif") + " --size 120x100");
+  EXPECT_EQ(gif.status, 1);
+  EXPECT_FALSE(fs::exists(dir_.File("view.gif")));
+}
+
 TEST_F(CliTest, UnreadableInputAndOutputGiveOneLineAndStatus1) {
   const std::string good = Encode3DS({MakeSteppedPyramid(2)});
   std::string corrupt = Encode3DS({});  // an editor, then a vertex list that runs off the end
@@ -216,6 +259,9 @@ TEST_F(CliTest, EmptyResultsGiveOneWarningLine) {
       {"render " + noFaces + o, "o.bmp: the mask is empty: the model has no faces"},
       {"export " + noFaces + o + " --frames 3",
        "o.bmp: 3 of 3 frames are empty: the model has no faces"},
+      {"view " + model + o + " --move 40,0,0",
+       "o.bmp: the picture is empty: the model lies outside the picture"},
+      {"view " + model + o, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -229,7 +275,7 @@ TEST_F(CliTest, EmptyResultsGiveOneWarningLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.rfind("maskwright-cli: warning: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
-    EXPECT_TRUE(fs::exists(dir_.File(c.args[0] == 'r' ? "o.bmp" : "o.bmp0002.bmp")));
+    EXPECT_TRUE(fs::exists(dir_.File(c.args[0] != 'e' ? "o.bmp" : "o.bmp0002.bmp")));
   }
 }
 
@@ -258,6 +304,9 @@ TEST_F(CliTest, UsageErrorsGiveStatus2) {
       "export " + m + " -o " + dir_.File("o.avi") + " --quality 101",
       "export " + m + " -o " + dir_.File("o.mp4") + " --codec FFV1",
       "render " + m + " -o " + o + " --quality 50",
+      "view " + m + " -o " + o + " --frames 10",
+      "view " + m + " -o " + o + " --size 100",
+      "view -o " + o,
   };
   for (const std::string& args : cases) {
     const TRun r = Run(args);
@@ -271,7 +320,7 @@ TEST_F(CliTest, HelpNamesEveryOption) {
   const TRun r = Run("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* option :
-       {"render", "export", "-o", "--size", "--rotate", "--move", "--frames", "--turns",
+       {"render", "export", "view", "-o", "--size", "--rotate", "--move", "--frames", "--turns",
         "--scale-by", "--fps", "--codec", "--quality", "--progress", "--help"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }

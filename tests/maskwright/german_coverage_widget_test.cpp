@@ -67,6 +67,8 @@ TEST_F(GermanCoverageTest, MainWindowAndItsMessages) {
   VisitModal(
       "QFileDialog", [&] { form.Save1Click(); }, Reject);
   VisitModal(
+      "QFileDialog", [&] { form.SaveViewAsPicture1Click(); }, Reject);
+  VisitModal(
       "QMessageBox", [&] { form.SaveMask(QString::fromStdString(Path("none/mask.bmp"))); }, Reject);
   // Make stereogram: without the stereogram program, with one that fails to start, and done.
   const testsupport::TEnvVar path("PATH", Path("no-programs"));
