@@ -31,7 +31,7 @@ commands() {
 
 # Runs one page's commands in a fresh empty folder.
 follow() {
-  local page=$1 line args program dir output i
+  local page=$1 line args program dir output i help
   dir=$work/${page//\//_}
   mkdir -p "$dir"
   while IFS= read -r line; do
@@ -49,7 +49,8 @@ follow() {
         return
         ;;
     esac
-    if ! "$prefix/bin/$program" --help 2>&1 | grep -qE "^ *(usage: +)?$program ${args[1]}( |$)"; then
+    help=$("$prefix/bin/$program" --help 2>&1)
+    if ! grep -qE "^ *(usage: +)?$program ${args[1]}( |$)" <<<"$help"; then
       echo "SKIP: $page: $program has no command \"${args[1]}\" yet; the rest of the page is skipped"
       skipped=1
       return

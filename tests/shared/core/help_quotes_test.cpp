@@ -101,8 +101,11 @@ bool InAny(const std::vector<std::string>& haystack, const std::string& needle) 
 struct THelpFolder {
   const char* Folder;
   bool German;
-  bool MarksQuotes;  // its pages mark their quotes and controls (a guard against markup that drifts)
+  bool
+      MarksQuotes;  // its pages mark their quotes and controls (a guard against markup that drifts)
 };
+
+void PrintTo(const THelpFolder& folder, std::ostream* out) { *out << folder.Folder; }
 
 const THelpFolder kFolders[] = {{"dotweave", false, true},
                                 {"dotweave_de", true, true},
@@ -138,8 +141,7 @@ TEST_P(HelpQuotesTest, QuotedMessagesAreTheProgramsOwn) {
     for (const std::string& message : Marked(html, "span", "message")) {
       ++quoted;
       EXPECT_TRUE(GetParam().German ? InAny(german, message) : InAny(windows, message))
-          << GetParam().Folder << "/" << page << " quotes a message the program lacks: "
-          << message;
+          << GetParam().Folder << "/" << page << " quotes a message the program lacks: " << message;
     }
     for (const std::string& message : Marked(html, "span", "cli-message")) {
       ++quoted;
@@ -163,7 +165,8 @@ TEST_P(HelpQuotesTest, NamedControlsExistInTheLanguageFile) {
     for (const std::string& term : Marked(html, "b", "ui")) {
       // A menu path names each step: "File > Print".
       std::size_t from = 0;
-      for (std::size_t to; from != std::string::npos; from = to == std::string::npos ? to : to + 3) {
+      for (std::size_t to; from != std::string::npos;
+           from = to == std::string::npos ? to : to + 3) {
         to = term.find(" > ", from);
         const std::string step = ControlName(term.substr(from, to - from));
         ++named;
