@@ -302,9 +302,9 @@ TEST_F(PrintFormTest, TutorialPrintToPdfFitsAndCentresThePicture) {
   ASSERT_TRUE(std::filesystem::exists(pdf));
 
   const std::string png = Path("tutorial");
-  ASSERT_EQ(std::system(("pdftoppm -r 72 -aa no -aaVector no -png -singlefile '" + pdf + "' '" +
-                         png + "'")
-                            .c_str()),
+  ASSERT_EQ(std::system(
+                ("pdftoppm -r 72 -aa no -aaVector no -png -singlefile '" + pdf + "' '" + png + "'")
+                    .c_str()),
             0);
   const QImage page(QString::fromStdString(png + ".png"));
   ASSERT_FALSE(page.isNull());
