@@ -29,6 +29,18 @@ commands() {
     sed -e 's/&lt;/</g' -e 's/&gt;/>/g' -e 's/&quot;/"/g' -e 's/&amp;/\&/g' -e 's/^ *//;s/ *$//'
 }
 
+# Whether an exported animation shows motion: its frames are not all the same picture (a ring
+# turned about its own axis looks the same in every frame).
+moves() {
+  local out=$1
+  if [[ -e ${out}0000.bmp ]]; then
+    ! cmp -s "${out}0000.bmp" "${out}0001.bmp" || ! cmp -s "${out}0000.bmp" "${out}0002.bmp"
+    return
+  fi
+  (($(ffmpeg -nostdin -v error -i "$out" -f framemd5 - </dev/null | grep -v '^#' | awk -F, '{print $NF}' |
+    sort -u | wc -l) > 1))
+}
+
 # Runs one page's commands in a fresh empty folder.
 follow() {
   local page=$1 line args program dir output i help
@@ -68,7 +80,7 @@ follow() {
       if [[ ${args[i]} == -o || ${args[i]} == --output ]]; then output=${args[i + 1]:-}; fi
     done
     ran=$((ran + 1))
-    if ! (cd "$dir" && timeout 300 "${args[@]}" >"$dir/.log" 2>&1); then
+    if ! (cd "$dir" && timeout 300 "${args[@]}" </dev/null >"$dir/.log" 2>&1); then
       fail "$page: exit status not 0: $line
 $(cat "$dir/.log")"
       return
@@ -77,6 +89,9 @@ $(cat "$dir/.log")"
     if [[ -n $output && ! -s $dir/$output && ! -s $dir/${output}0000.bmp ]]; then
       fail "$page: $line wrote no $output"
       return
+    fi
+    if [[ $program == maskwright-cli && ${args[1]} == export ]] && ! moves "$dir/$output"; then
+      fail "$page: the animation of $line does not move: every frame is the same"
     fi
   done < <(commands "$src/assets/help/$page")
 }
