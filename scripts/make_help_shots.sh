@@ -16,3 +16,17 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM
 run() { xvfb-run -a -s '-screen 0 1280x1024x24' "$@"; }
 run "$build/packaging/screenshots/dotweave_shots" "$root/assets/samples" "$work/dotweave" "$out"
 run "$build/packaging/screenshots/maskwright_shots" "$root/assets/samples" "$work/maskwright" "$out"
+# The German help shows the windows in German: the same programs started with the German language
+# file beside them; each picture gets the suffix "_de".
+german="$work/german"
+mkdir -p "$work/dotweave_de" "$work/maskwright_de" "$german"
+cp "$root/assets/lang/Deutsch.dpix.lang" "$work/dotweave_de/"
+printf '[Options]\nlanguage=Deutsch\n' >"$work/dotweave_de/Dotweave.cfg"
+cp "$root/assets/lang/Deutsch.dsmth.lang" "$work/maskwright_de/"
+printf '[Props]\nlanguage=Deutsch\n' >"$work/maskwright_de/Depthsmith.cfg"
+run "$build/packaging/screenshots/dotweave_shots" "$root/assets/samples" "$work/dotweave_de" "$german"
+run "$build/packaging/screenshots/maskwright_shots" "$root/assets/samples" "$work/maskwright_de" "$german"
+for shot in "$german"/*.png; do
+  name=${shot##*/}
+  cp "$shot" "$out/${name%.png}_de.png"
+done

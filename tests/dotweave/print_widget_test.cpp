@@ -276,3 +276,48 @@ TEST_F(PrintFormTest, PdfThroughThePageSetUpHoldsSharpDotsInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The help's tutorial "a printed stereogram", step by step: fit and centre ticked, the page set-up
+// to a PDF file, Print. The page shows the picture as wide as the printable area and in the middle
+// of the page, wherever the printer's paper and margins put that.
+TEST_F(PrintFormTest, TutorialPrintToPdfFitsAndCentresThePicture) {
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no pdftoppm (poppler-utils)";
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);  // as the main window's
+  Open();
+  Find<QCheckBox>("PrintScaleBox")->setChecked(true);
+  Find<QCheckBox>("BoxCenter")->setChecked(true);
+  const std::string pdf = Path("tutorial.pdf");
+  ActOnModal("PageSetupForm", [&](QWidget* form) {
+    auto* printers = form->findChild<QComboBox*>("PrinterBox");
+    printers->setCurrentIndex(printers->count() - 1);  // "Print to file (PDF)"
+    form->findChild<QLineEdit*>("FileEdit")->setText(QString::fromStdString(pdf));
+    form->findChild<QPushButton*>("BtnOk")->click();
+  });
+  const bool none = SystemPrinters().isEmpty();
+  Find<QPushButton>(none ? "BtnPrint" : "BtnPageSetup")->click();
+  if (!none) Find<QPushButton>("BtnPrint")->click();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+
+  const std::string png = Path("tutorial");
+  ASSERT_EQ(std::system(
+                ("pdftoppm -r 72 -aa no -aaVector no -png -singlefile '" + pdf + "' '" + png + "'")
+                    .c_str()),
+            0);
+  const QImage page(QString::fromStdString(png + ".png"));
+  ASSERT_FALSE(page.isNull());
+  QRect inked;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (page.pixel(x, y) != qRgb(255, 255, 255)) inked |= QRect(x, y, 1, 1);
+  const QRect printable = printer_->pageLayout().paintRectPixels(72);
+  ASSERT_FALSE(inked.isEmpty());
+  EXPECT_NEAR(inked.width(), printable.width(), 2);
+  EXPECT_NEAR(inked.height(), printable.width() * 54.0 / 72.0, 2);  // the picture's shape kept
+  EXPECT_NEAR(inked.center().x(), printable.center().x(), 2);
+  EXPECT_NEAR(inked.center().y(), printable.center().y(), 2);
+}
+
+}  // namespace

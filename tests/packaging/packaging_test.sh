@@ -26,6 +26,9 @@ expected_files() {
   # The video module, loaded at the first video use.
   echo "$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")/dotweave/dwvideo.so"
   echo share/dotweave/Masks/sphere_ring.bmp
+  echo share/dotweave/Masks/practice_ring.png
+  echo share/dotweave/Masks/practice_square.png
+  echo share/dotweave/Masks/practice_word.png
   echo share/dotweave/Masks/text_mask.png
   echo share/dotweave/Textures/waves_texture.bmp
   echo share/maskwright/Models/pyramid.3ds
