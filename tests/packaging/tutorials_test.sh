@@ -5,13 +5,13 @@
 #   PREFIX: the installed tree (holds bin/ and share/). The pages name the samples by their
 #   installed path (/usr/share/dotweave/...) and the programs by their bare names; both are mapped
 #   onto PREFIX. A German page must hold the same commands as its English page.
-# Fails on a line that is not a lone command, a non-zero exit, or a missing -o output. A line whose
-# program lacks the subcommand skips the rest of its page (exit 77 when that is all that happened).
+# Fails on a line that is not a lone command, a command the program lacks, a non-zero exit, or a
+# missing -o output.
 set -euo pipefail
 src=$1 prefix=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0 skipped=0 ran=0
+failed=0 ran=0
 
 fail() {
   echo "FAIL: $*" >&2
@@ -63,8 +63,7 @@ follow() {
     esac
     help=$("$prefix/bin/$program" --help 2>&1)
     if ! grep -qE "^ *(usage: +)?$program ${args[1]}( |$)" <<<"$help"; then
-      echo "SKIP: $page: $program has no command \"${args[1]}\" yet; the rest of the page is skipped"
-      skipped=1
+      fail "$page: $program has no command \"${args[1]}\": $line"
       return
     fi
     args[0]=$prefix/bin/$program
@@ -108,5 +107,4 @@ for app in dotweave maskwright; do
 done
 ((ran > 0)) || fail "no page holds a command"
 ((failed == 0)) || exit 1
-((skipped == 0)) || exit 77
 echo "every command of the tutorials ran ($ran lines)"
