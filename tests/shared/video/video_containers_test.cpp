@@ -387,7 +387,7 @@ TEST_F(VideoContainersTest, DamagedInputsFailWithOneLineAndKeepTheEarlierOutput)
 TEST_F(VideoContainersTest, ImpossibleOutputSizeSaysTheSizeTheTypeNeeds) {
   std::string err;
   EXPECT_EQ(Animate(Path("m0000.bmp"), Path("thin.mp4"),
-                    {"--set", "Randm=1", "--set", "PWidth=1"}, &err),
+                    {"--set", "Randm=1", "--set", "PHeight=1"}, &err),
             1);
   EXPECT_NE(err.find("thin.mp4: MP4 video needs a width and height of 2 to 16384 pixels"),
             std::string::npos)
