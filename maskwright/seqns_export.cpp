@@ -127,8 +127,9 @@ void TSeqForm::ExportAvi(const QString& file) {
   const std::function<std::string(const std::string&)> localize = [&host](const std::string& text) { return host.Localize(text); };
   // A size the type cannot take is said before anything is rendered.
   if (const std::string problem =
-          core.Mask.Empty() ? ""
-                            : OutputSizeProblem(name, core.Mask.Width(), core.Mask.Height(), localize);
+          core.Mask.Empty()
+              ? ""
+              : OutputSizeProblem(name, core.Mask.Width(), core.Mask.Height(), localize);
       !problem.empty()) {
     QMessageBox::critical(this, windowTitle(), QString::fromStdString(problem));
     return;

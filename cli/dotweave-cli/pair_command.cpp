@@ -49,8 +49,7 @@ std::string TemporaryBeside(const std::string& path) {
 
 // The frames in showing order, written to a temporary that replaces the output only when whole,
 // so a failed write leaves an earlier file as it was. The views are made as they are written.
-void WriteMotion(TMotionViews& views, const TRenderOptions& options, const TIniFile& ini,
-                 int fps) {
+void WriteMotion(TMotionViews& views, const TRenderOptions& options, const TIniFile& ini, int fps) {
   const std::vector<int> order = MotionOrder(views.Count());
   const bool loopsByItself = VideoContainerOfName(options.output) == TVideoContainer::Gif;
   const int loops =
@@ -93,8 +92,8 @@ int Pair(const TRenderOptions& options) {
     throw std::runtime_error(problem);  // names the file
   const TViewSource source = ReadSource(options);
   if (motion)
-    if (const std::string problem = OutputSizeProblem(options.output, source.Width(),
-                                                      source.Height(), KeepEnglish);
+    if (const std::string problem =
+            OutputSizeProblem(options.output, source.Width(), source.Height(), KeepEnglish);
         !problem.empty())
       throw TFileError(options.output, problem);
   if (!motion) {

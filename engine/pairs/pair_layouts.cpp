@@ -220,8 +220,8 @@ std::vector<TDIB> MakeMotionViews(const TViewSource& source, const TViewParams& 
   return out;
 }
 
-TMotionViews::TMotionViews(const TViewSource& source, const TViewParams& params,
-                           TPairLayout layout, int views, std::size_t keptBytes)
+TMotionViews::TMotionViews(const TViewSource& source, const TViewParams& params, TPairLayout layout,
+                           int views, std::size_t keptBytes)
     : source_(source), disparity_(source, params), eyes_(MotionEyes(layout, views)) {
   const std::size_t viewBytes =
       std::max<std::size_t>(1, (static_cast<std::size_t>(source.Width()) * 3 + 3) / 4 * 4 *
@@ -230,7 +230,8 @@ TMotionViews::TMotionViews(const TViewSource& source, const TViewParams& params,
 }
 
 const TDIB& TMotionViews::View(int i) {
-  const auto found = std::find_if(lru_.begin(), lru_.end(), [i](const auto& v) { return v.first == i; });
+  const auto found =
+      std::find_if(lru_.begin(), lru_.end(), [i](const auto& v) { return v.first == i; });
   if (found != lru_.end()) {
     std::rotate(found, found + 1, lru_.end());
     return lru_.back().second;

@@ -74,7 +74,7 @@ class TMotionViews {
   const TViewSource& source_;
   TDisparity disparity_;
   std::vector<double> eyes_;
-  std::size_t kept_;                     // how many views may be kept
+  std::size_t kept_;                       // how many views may be kept
   std::vector<std::pair<int, TDIB>> lru_;  // the kept views, the one used last at the back
   int made_ = 0;
 };

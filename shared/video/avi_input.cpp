@@ -166,9 +166,8 @@ std::int64_t TAviInput::CountFrames(bool& cut) {
 // One frame's time in AV_TIME_BASE units; 0 when the stream has no rate.
 std::int64_t TAviInput::FrameDuration() const {
   const AVRational rate = av_guess_frame_rate(fmt_, stream_, nullptr);
-  return rate.num > 0 && rate.den > 0
-             ? av_rescale_q(1, av_inv_q(rate), AVRational{1, AV_TIME_BASE})
-             : 0;
+  return rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), AVRational{1, AV_TIME_BASE})
+                                      : 0;
 }
 
 // The frames a container's index states (MP4, MOV) when the index holds as many packets and all
@@ -320,8 +319,7 @@ bool TAviInput::ConvertLuma(TDIB& target) {
   const int w = frame_->width, h = frame_->height, depth = luma.depth;
   // Bit-packed, shifted or interleaved samples go the long way.
   if (depth < 8 || depth > 16 || luma.plane != 0 || luma.shift != 0 || luma.offset != 0 ||
-      luma.step != (depth > 8 ? 2 : 1) || !frame_->data[0] ||
-      frame_->linesize[0] < luma.step * w)
+      luma.step != (depth > 8 ? 2 : 1) || !frame_->data[0] || frame_->linesize[0] < luma.step * w)
     return false;
   const bool grey = desc->nb_components <= 2;
   const std::string name = desc->name;
@@ -351,9 +349,9 @@ bool TAviInput::ConvertLuma(TDIB& target) {
 bool TAviInput::ConvertGrey(TDIB& target) {
   const int w = frame_->width, h = frame_->height;
   const AVPixelFormat format = static_cast<AVPixelFormat>(frame_->format);
-  sws_ = sws_getCachedContext(sws_, w, h, format, w, h, AV_PIX_FMT_GRAY8,
-                              SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr,
-                              nullptr);
+  sws_ =
+      sws_getCachedContext(sws_, w, h, format, w, h, AV_PIX_FMT_GRAY8,
+                           SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
   if (!sws_) return false;
   // The frame's own range where it states one; grey formats count as full range anyway.
   if (frame_->color_range != AVCOL_RANGE_UNSPECIFIED) {
@@ -373,7 +371,8 @@ bool TAviInput::ConvertGrey(TDIB& target) {
 
 // An 8-bit grey mask of that size; kept as it is when it has it already.
 void TAviInput::MakeMask(TDIB& target, int w, int h) {
-  if (target.Width() != w || target.Height() != h || target.BitCount() != 8) target.SetSize(w, h, 8);
+  if (target.Width() != w || target.Height() != h || target.BitCount() != 8)
+    target.SetSize(w, h, 8);
   if (target.ColorTable() != GreyRamp()) target.SetColorTable(GreyRamp());
 }
 

@@ -1,3 +1,5 @@
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -5,8 +7,6 @@
 
 #include "shared/video/avi_streams.h"
 #include "shared/video/avi_video.h"
-
-#include <libdeflate.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>

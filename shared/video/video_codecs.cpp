@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/dib.h"
-
 #include "shared/video/video_module.h"
 
 namespace {

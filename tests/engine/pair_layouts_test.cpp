@@ -145,13 +145,19 @@ TEST(PairLayouts, MisuseIsRefused) {
   EXPECT_THROW(Anaglyph(odd.Left, odd.Right, PlainAnaglyph()), std::invalid_argument);
 }
 
-// The motion views are the views of their eyes, the first and last those of a pair.
-TEST(PairLayouts, MotionViewsAreTheEyesViews) {
-  TDIB mask, picture = View(40, 3, 5);
+// A picture of 40 x 3 with a near bar in its middle row.
+TViewSource BarScene() {
+  TDIB mask;
   mask.SetColorTable(GreyRamp());
   mask.SetSize(40, 3, 8);
   for (int x = 10; x < 20; ++x) mask.ScanLine(1)[x] = 200;
-  const TViewSource s = MakeViewSource(mask, TMaskDepth::kGrey8, picture, 40, 3, 100);
+  return MakeViewSource(mask, TMaskDepth::kGrey8, View(40, 3, 5), 40, 3, 100);
+}
+
+// The motion views are the views of their eyes, the first and last those of a pair.
+TEST(PairLayouts, MotionViewsAreTheEyesViews) {
+  const TDIB picture = View(40, 3, 5);
+  const TViewSource s = BarScene();
   const TViewParams p{60, 20};
   const std::vector<TDIB> sweep = MakeMotionViews(s, p, TPairLayout::kSweep, 3);
   const TStereoViews pair = SynthesizePair(s, p);
@@ -168,11 +174,7 @@ TEST(PairLayouts, MotionViewsAreTheEyesViews) {
 // showing of a sweep makes its view anew and each is the view of its eye; with room for all,
 // each view is made once.
 TEST(PairLayouts, MotionViewsMadeAsShownKeepWithinTheirBudget) {
-  TDIB mask, picture = View(40, 3, 5);
-  mask.SetColorTable(GreyRamp());
-  mask.SetSize(40, 3, 8);
-  for (int x = 10; x < 20; ++x) mask.ScanLine(1)[x] = 200;
-  const TViewSource s = MakeViewSource(mask, TMaskDepth::kGrey8, picture, 40, 3, 100);
+  const TViewSource s = BarScene();
   const TViewParams p{60, 20};
   const std::vector<TDIB> all = MakeMotionViews(s, p, TPairLayout::kSweep, 5);
   const std::vector<int> order = MotionOrder(5);  // 0 1 2 3 4 3 2 1

@@ -36,8 +36,8 @@ TEST_F(VideoPreviewTest, HostileVideosShowTheirFirstFrameOrNothing) {
   const std::string mono = Make("mono.mkv", "testsrc=size=16384x256:rate=25:duration=0.08",
                                 "-pix_fmt monow -c:v rawvideo -f nut");
   // Longer than a picture may be wide.
-  const std::string wide =
-      Make("wide.mkv", "color=c=gray:size=30002x2:rate=25:duration=0.04", "-pix_fmt gray -c:v ffv1");
+  const std::string wide = Make("wide.mkv", "color=c=gray:size=30002x2:rate=25:duration=0.04",
+                                "-pix_fmt gray -c:v ffv1");
   // Cut to a third: its frame count cannot be had by reading on, the first frame can.
   const std::string cut = Make("cut.mkv", "testsrc=size=64x48:rate=25:duration=2", "-c:v ffv1");
   std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 3);
@@ -46,9 +46,7 @@ TEST_F(VideoPreviewTest, HostileVideosShowTheirFirstFrameOrNothing) {
     std::string path;
     bool shown;
     QString info;
-  } cases[] = {{mono, true, "16384 x 256, "},
-               {wide, false, ""},
-               {cut, true, "64 x 48, 50 frames"}};
+  } cases[] = {{mono, true, "16384 x 256, "}, {wide, false, ""}, {cut, true, "64 x 48, 50 frames"}};
   for (const Case& c : cases) {
     QImage image;
     QString info;

@@ -386,8 +386,8 @@ TEST_F(VideoContainersTest, DamagedInputsFailWithOneLineAndKeepTheEarlierOutput)
 // A size the output type cannot take: one line saying the size it needs, no file made.
 TEST_F(VideoContainersTest, ImpossibleOutputSizeSaysTheSizeTheTypeNeeds) {
   std::string err;
-  EXPECT_EQ(Animate(Path("m0000.bmp"), Path("thin.mp4"),
-                    {"--set", "Randm=1", "--set", "PHeight=1"}, &err),
+  EXPECT_EQ(Animate(Path("m0000.bmp"), Path("thin.mp4"), {"--set", "Randm=1", "--set", "PHeight=1"},
+                    &err),
             1);
   EXPECT_NE(err.find("thin.mp4: MP4 video needs a width and height of 2 to 16384 pixels"),
             std::string::npos)
@@ -401,7 +401,7 @@ TEST_F(VideoContainersTest, ImpossibleOutputSizeSaysTheSizeTheTypeNeeds) {
 TEST_F(VideoContainersTest, FailedWriteSaysTheSystemsReason) {
   std::ofstream(Path("out.avi")) << "earlier";
   std::string command = "trap '' XFSZ\nulimit -f 64\nexec " + Quote(kDotweave);
-  const std::vector<std::string> args = {"animate", Path("m0000.bmp"), "-o",   Path("out.avi"),
+  const std::vector<std::string> args = {"animate", Path("m0000.bmp"), "-o",    Path("out.avi"),
                                          "--set",   "Randm=1",         "--set", "CustomRez=1",
                                          "--set",   "PWidth=160",      "--set", "PHeight=120"};
   for (const std::string& a : args) command += " " + Quote(a);

@@ -91,12 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         TFormatCase{"monow", "monow.mkv", "-pix_fmt monow -c:v rawvideo -f nut", true, 0},
         TFormatCase{"monob", "monob.mkv", "-pix_fmt monob -c:v rawvideo -f nut", true, 0},
         TFormatCase{"gray", "gray.mkv", "-pix_fmt gray -c:v rawvideo", false, 0},
-        TFormatCase{"gray16le", "gray16le.mkv", "-pix_fmt gray16le -c:v rawvideo -f nut", false,
-                    0},
-        TFormatCase{"gray16be", "gray16be.mkv", "-pix_fmt gray16be -c:v rawvideo -f nut", false,
-                    1},
-        TFormatCase{"gray10le", "gray10le.mkv", "-pix_fmt gray10le -c:v rawvideo -f nut", false,
-                    1},
+        TFormatCase{"gray16le", "gray16le.mkv", "-pix_fmt gray16le -c:v rawvideo -f nut", false, 0},
+        TFormatCase{"gray16be", "gray16be.mkv", "-pix_fmt gray16be -c:v rawvideo -f nut", false, 1},
+        TFormatCase{"gray10le", "gray10le.mkv", "-pix_fmt gray10le -c:v rawvideo -f nut", false, 1},
         TFormatCase{"ya8", "ya8.mkv", "-pix_fmt ya8 -c:v ffv1", false, 0},
         TFormatCase{"yuv420p", "yuv420p.mp4", "-pix_fmt yuv420p -c:v libx264 -qp 0", false, 2},
         TFormatCase{"yuv444p", "yuv444p.mkv", "-pix_fmt yuv444p -c:v ffv1", false, 2},
@@ -155,8 +152,8 @@ TEST_F(VideoInputTest, HugeDeclaredSizesAreRefusedOnOpening) {
 // The count comes from the container's index where it has one; a preview reads only the first
 // frame, so a damaged end does not stop it, while a whole read says the file is cut short.
 TEST_F(VideoInputTest, FrameCountsAndCutFiles) {
-  const std::string mp4 = Make("many.mp4", "-c:v libx264 -qp 0 -pix_fmt yuv420p -vf loop=23:1",
-                               false);
+  const std::string mp4 =
+      Make("many.mp4", "-c:v libx264 -qp 0 -pix_fmt yuv420p -vf loop=23:1", false);
   const std::string mkv = Make("many.mkv", "-c:v ffv1 -vf loop=23:1", false);
   for (const std::string& path : {mp4, mkv})
     for (const TVideoReadMode mode : {TVideoReadMode::kAllFrames, TVideoReadMode::kFirstFrame}) {

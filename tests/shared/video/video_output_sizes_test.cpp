@@ -24,16 +24,10 @@ TEST_F(OutputSizeTest, SizesTheTypeCannotTakeAreSaidInItsTerms) {
     std::string problem;  // empty: written and read back at that size
     int readWidth, readHeight;
   } cases[] = {
-      {"a.mp4", 1, 40, mp4, 0, 0},
-      {"b.mp4", 40, 1, mp4, 0, 0},
-      {"c.mp4", 16386, 2, mp4, 0, 0},
+      {"a.mp4", 1, 40, mp4, 0, 0},      {"b.mp4", 40, 1, mp4, 0, 0}, {"c.mp4", 16386, 2, mp4, 0, 0},
       {"d.mp4", 3, 3, "", 2, 2},  // the odd column and row go
-      {"e.webm", 2, 16386, webm, 0, 0},
-      {"f.webm", 1, 1, "", 1, 1},
-      {"g.mkv", 1, 1, "", 1, 1},
-      {"h.mkv", 1, 7, "", 1, 7},
-      {"i.gif", 1, 1, "", 1, 1},
-      {"j.avi", 1, 1, "", 1, 1},
+      {"e.webm", 2, 16386, webm, 0, 0}, {"f.webm", 1, 1, "", 1, 1},  {"g.mkv", 1, 1, "", 1, 1},
+      {"h.mkv", 1, 7, "", 1, 7},        {"i.gif", 1, 1, "", 1, 1},   {"j.avi", 1, 1, "", 1, 1},
   };
   for (const Case& c : cases) {
     const std::string path = Path(c.file);
