@@ -23,6 +23,7 @@
 #include "platform/video_files.h"
 #include "shared/ui/media_dialogs.h"
 #include "shared/video/avi_video.h"
+#include "shared/video/video_codecs.h"
 
 QString TSeqForm::DefaultChooseOutput(bool avi) {
   TFileChoice choice;
@@ -124,6 +125,15 @@ void TSeqForm::ExportAvi(const QString& file) {
   // The texts name the type written where they always said AVI.
   const std::string name = file.toStdString();
   const std::function<std::string(const std::string&)> localize = [&host](const std::string& text) { return host.Localize(text); };
+  // A size the type cannot take is said before anything is rendered.
+  if (const std::string problem =
+          core.Mask.Empty()
+              ? ""
+              : OutputSizeProblem(name, core.Mask.Width(), core.Mask.Height(), localize);
+      !problem.empty()) {
+    QMessageBox::critical(this, windowTitle(), QString::fromStdString(problem));
+    return;
+  }
   StartExport(VideoTypeText(name, "Rendering AVI file, press Cancel to stop...",
                             "Rendering %s file, press Cancel to stop...", localize));
   writer_->SetFrameRate(static_cast<std::uint16_t>(FPSUpDown->value()));

@@ -18,10 +18,15 @@
 #include "render_command.h"
 #include "shared/video/avi_video.h"
 #include "shared/video/compress_options.h"
+#include "shared/video/video_codecs.h"
 
 namespace {
 
 constexpr int kWiggleFps = 6, kSweepFps = 15, kSweepViews = 8;
+// The views of a motion layout kept in memory for their next showing; more are made again.
+constexpr std::size_t kKeptViewBytes = std::size_t{256} << 20;
+
+std::string KeepEnglish(const std::string& text) { return text; }
 // Players seldom loop a video by themselves: it holds the loop for this long at least.
 constexpr int kVideoSeconds = 3;
 
@@ -43,10 +48,9 @@ std::string TemporaryBeside(const std::string& path) {
 }
 
 // The frames in showing order, written to a temporary that replaces the output only when whole,
-// so a failed write leaves an earlier file as it was.
-void WriteMotion(const std::vector<TDIB>& views, const TRenderOptions& options, const TIniFile& ini,
-                 int fps) {
-  const std::vector<int> order = MotionOrder(static_cast<int>(views.size()));
+// so a failed write leaves an earlier file as it was. The views are made as they are written.
+void WriteMotion(TMotionViews& views, const TRenderOptions& options, const TIniFile& ini, int fps) {
+  const std::vector<int> order = MotionOrder(views.Count());
   const bool loopsByItself = VideoContainerOfName(options.output) == TVideoContainer::Gif;
   const int loops =
       loopsByItself ? 1 : std::max<int>(1, (kVideoSeconds * fps + order.size() - 1) / order.size());
@@ -56,13 +60,16 @@ void WriteMotion(const std::vector<TDIB>& views, const TRenderOptions& options, 
   writer.SetCompressOptions(compress);
   writer.SetFrameRate(static_cast<std::uint16_t>(fps));
   const std::string temp = TemporaryBeside(options.output);
-  bool ok = writer.OpenOutput(&views.front(), temp);
+  bool ok = writer.OpenOutput(&views.View(order.front()), temp);
   for (int loop = 0, index = 0; ok && loop < loops; ++loop)
     for (std::size_t i = 0; ok && i < order.size(); ++i)
-      ok = writer.WriteFrame(views[order[i]].Bits(), index++);
+      ok = writer.WriteFrame(views.View(order[i]).Bits(), index++);
   std::string why = "cannot write the video";
-  if (!ok) writer.ErrorText(why);
-  ok = writer.CloseOutput() && ok;
+  if (!ok) writer.ErrorText(why);  // the frame's failure
+  if (!writer.CloseOutput() && ok) {
+    ok = false;
+    writer.ErrorText(why);  // the closing's, when every frame went
+  }
   std::error_code ec;
   if (ok) std::filesystem::rename(temp, options.output, ec);
   if (!ok || ec) {
@@ -80,18 +87,23 @@ int Pair(const TRenderOptions& options) {
   const TViewParams view{options.strength > 0 ? options.strength : StereoStrength(params),
                          params.DDepth};
   const bool motion = IsMotionLayout(layout);
-  // A video is written after all its views are made: learn first that it cannot be.
+  // A video is written as its views are made: learn first that it cannot be.
   if (const std::string problem = motion ? WriteProblem(options.output) : ""; !problem.empty())
     throw std::runtime_error(problem);  // names the file
   const TViewSource source = ReadSource(options);
+  if (motion)
+    if (const std::string problem =
+            OutputSizeProblem(options.output, source.Width(), source.Height(), KeepEnglish);
+        !problem.empty())
+      throw TFileError(options.output, problem);
   if (!motion) {
     const int quality = options.quality > 0 ? std::max(5, options.quality) : params.JpegQual;
     WritePicture(MakePairPicture(source, view, layout), options.output, quality);
     return 0;
   }
   const bool sweep = layout == TPairLayout::kSweep;
-  const std::vector<TDIB> views =
-      MakeMotionViews(source, view, layout, options.views > 0 ? options.views : kSweepViews);
+  TMotionViews views(source, view, layout, options.views > 0 ? options.views : kSweepViews,
+                     kKeptViewBytes);
   const int fps = options.fps > 0 ? options.fps : sweep ? kSweepFps : kWiggleFps;
   WriteMotion(views, options, ini, fps);
   return 0;

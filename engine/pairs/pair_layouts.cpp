@@ -219,3 +219,27 @@ std::vector<TDIB> MakeMotionViews(const TViewSource& source, const TViewParams& 
   SynthesizeViews(source, TDisparity(source, params), MotionEyes(layout, views), out);
   return out;
 }
+
+TMotionViews::TMotionViews(const TViewSource& source, const TViewParams& params, TPairLayout layout,
+                           int views, std::size_t keptBytes)
+    : source_(source), disparity_(source, params), eyes_(MotionEyes(layout, views)) {
+  const std::size_t viewBytes =
+      std::max<std::size_t>(1, (static_cast<std::size_t>(source.Width()) * 3 + 3) / 4 * 4 *
+                                   static_cast<std::size_t>(std::max(source.Height(), 0)));
+  kept_ = std::max<std::size_t>(1, keptBytes / viewBytes);
+}
+
+const TDIB& TMotionViews::View(int i) {
+  const auto found =
+      std::find_if(lru_.begin(), lru_.end(), [i](const auto& v) { return v.first == i; });
+  if (found != lru_.end()) {
+    std::rotate(found, found + 1, lru_.end());
+    return lru_.back().second;
+  }
+  std::vector<TDIB> made;
+  SynthesizeViews(source_, disparity_, {eyes_.at(static_cast<std::size_t>(i))}, made);
+  ++made_;
+  if (lru_.size() >= kept_) lru_.erase(lru_.begin());
+  lru_.emplace_back(i, std::move(made.front()));
+  return lru_.back().second;
+}

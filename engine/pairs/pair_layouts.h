@@ -2,7 +2,9 @@
 // Ways of showing a pair of views: side by side for crossed or parallel eyes, one over the other,
 // red-cyan anaglyphs for glasses, and motion (two views in turn, or a sweep over many) for
 // everyone. Pictures come out 24-bit.
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/pairs/view_synthesis.h"
@@ -55,3 +57,24 @@ TDIB MakePairPicture(const TViewSource& source, const TViewParams& params, TPair
 // The views of a motion layout, in the order of MotionEyes.
 std::vector<TDIB> MakeMotionViews(const TViewSource& source, const TViewParams& params,
                                   TPairLayout layout, int views);
+
+// The views of a motion layout made one at a time, as a video writer takes them: a sweep of many
+// large views would not fit in memory at once. At most `keptBytes` of views are kept (at least
+// one view), the ones used last; a view not kept is made again when it is shown again.
+class TMotionViews {
+ public:
+  TMotionViews(const TViewSource& source, const TViewParams& params, TPairLayout layout, int views,
+               std::size_t keptBytes);
+  int Count() const { return static_cast<int>(eyes_.size()); }
+  // View `i` (0 .. Count() - 1, in the order of MotionEyes); valid until the next call.
+  const TDIB& View(int i);
+  int Made() const { return made_; }  // views synthesized so far
+
+ private:
+  const TViewSource& source_;
+  TDisparity disparity_;
+  std::vector<double> eyes_;
+  std::size_t kept_;                       // how many views may be kept
+  std::vector<std::pair<int, TDIB>> lru_;  // the kept views, the one used last at the back
+  int made_ = 0;
+};

@@ -29,7 +29,8 @@ QImage ImageOf(const TDIB& dib) {
 
 bool AviPreview(const QString& path, QImage& image, QString& info, const QString& format) {
   TVideoWriter reader;
-  if (!reader.OpenInput(path.toStdString())) return false;
+  // Only the first frame: a long video must not hold up the dialog while its frames are counted.
+  if (!reader.OpenInput(path.toStdString(), TVideoReadMode::kFirstFrame)) return false;
   TDIB frame;
   if (!reader.ReadFrame(reader.InputStart(), frame)) return false;
   image = ImageOf(frame);

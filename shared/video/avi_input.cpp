@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/codec_common.h"
 #include "platform/errors.h"
 #include "platform/video_files.h"
 #include "shared/video/avi_streams.h"
@@ -16,6 +17,9 @@ extern "C" {
 }
 
 namespace {
+
+// The most pixels a decoded frame may have: a 24-bit picture within the readers' limit.
+constexpr std::int64_t kMaxFramePixels = codec::kMaxPixelBytes / 3;
 
 std::uint32_t Le32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
@@ -91,18 +95,48 @@ std::vector<TRGBQuad> FormatPalette(const std::vector<std::uint8_t>& format) {
 
 }  // namespace
 
-std::unique_ptr<TAviInput> TAviInput::Open(const std::string& fileName) {
+std::unique_ptr<TAviInput> TAviInput::Open(const std::string& fileName, TVideoReadMode mode) {
   std::unique_ptr<TAviInput> in(new TAviInput);
+  in->mode_ = mode;
   if (const char* reason = in->Init(fileName)) throw TFileError(fileName, reason);
   return in;
+}
+
+// Whether a picture of that size may be made: the limits every picture reader keeps, for the
+// 24 bits a colour frame takes.
+bool TAviInput::FrameFits(long long width, long long height) {
+  try {
+    codec::CheckPictureSize(fileName_, width, height, 24);
+    return true;
+  } catch (const TFileError&) {
+    return false;
+  }
+}
+
+// The size the header declares for the first video stream, checked before anything of that size
+// is made; a size not declared yet (0) is checked once known. Throws TFileError.
+void TAviInput::CheckDeclaredSize() const {
+  for (unsigned i = 0; i < fmt_->nb_streams; ++i) {
+    const AVCodecParameters* par = fmt_->streams[i]->codecpar;
+    if (par->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+    if (par->width != 0 || par->height != 0)
+      codec::CheckPictureSize(fileName_, par->width, par->height, 24);
+    return;
+  }
 }
 
 bool TAviInput::OpenFormat() {
   avformat_close_input(&fmt_);
   stream_ = nullptr;
-  if (avformat_open_input(&fmt_, fileName_.c_str(), nullptr, nullptr) < 0 ||
-      avformat_find_stream_info(fmt_, nullptr) < 0)
-    return false;
+  if (avformat_open_input(&fmt_, fileName_.c_str(), nullptr, nullptr) < 0) return false;
+  CheckDeclaredSize();
+  // The decoders that find the streams' parameters keep within the same limits.
+  std::vector<AVDictionary*> options(fmt_->nb_streams, nullptr);
+  for (AVDictionary*& o : options) av_dict_set_int(&o, "max_pixels", kMaxFramePixels, 0);
+  const int found = avformat_find_stream_info(fmt_, options.empty() ? nullptr : options.data());
+  for (AVDictionary*& o : options) av_dict_free(&o);
+  if (found < 0) return false;
+  CheckDeclaredSize();
   for (unsigned i = 0; i < fmt_->nb_streams && !stream_; ++i)  // the first video stream
     if (fmt_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) stream_ = fmt_->streams[i];
   return true;
@@ -121,14 +155,44 @@ std::int64_t TAviInput::CountFrames(bool& cut) {
     }
     av_packet_unref(packet_);
   }
-  const AVRational rate = av_guess_frame_rate(fmt_, stream_, nullptr);
-  const std::int64_t frame =
-      rate.num > 0 ? av_rescale_q(1, av_inv_q(rate), AVRational{1, AV_TIME_BASE}) : 0;
+  const std::int64_t frame = FrameDuration();
   const std::int64_t reached =
       end == AV_NOPTS_VALUE ? 0 : av_rescale_q(end, stream_->time_base, {1, AV_TIME_BASE});
   cut = (stream_->nb_frames > 0 && count < stream_->nb_frames) ||
         (fmt_->duration > 0 && frame > 0 && reached + frame < fmt_->duration);
   return count;
+}
+
+// One frame's time in AV_TIME_BASE units; 0 when the stream has no rate.
+std::int64_t TAviInput::FrameDuration() const {
+  const AVRational rate = av_guess_frame_rate(fmt_, stream_, nullptr);
+  return rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), AVRational{1, AV_TIME_BASE})
+                                      : 0;
+}
+
+// The frames a container's index states (MP4, MOV) when the index holds as many packets and all
+// of them lie within the file; 0 when it states none or the file is cut short.
+std::int64_t TAviInput::IndexedFrames(bool& cut) {
+  cut = false;
+  const std::int64_t stated = stream_->nb_frames;
+  if (stated <= 0 || avformat_index_get_entries_count(stream_) != stated) return 0;
+  const AVIndexEntry* last = avformat_index_get_entry(stream_, static_cast<int>(stated - 1));
+  const std::int64_t size = fmt_->pb ? avio_size(fmt_->pb) : -1;
+  if (!last || size < 0) return 0;
+  cut = last->pos + last->size > size;
+  return stated;
+}
+
+// The frames the container states, or its length over the frame rate: for a preview, which
+// reads only the first frame.
+std::int64_t TAviInput::EstimatedFrames() const {
+  if (stream_->nb_frames > 0) return stream_->nb_frames;
+  const std::int64_t frame = FrameDuration();
+  std::int64_t duration = fmt_->duration;
+  if (stream_->duration > 0 && stream_->duration != AV_NOPTS_VALUE)
+    duration = av_rescale_q(stream_->duration, stream_->time_base, {1, AV_TIME_BASE});
+  if (frame <= 0 || duration <= 0 || duration == AV_NOPTS_VALUE) return 1;
+  return std::max<std::int64_t>(1, (duration + frame / 2) / frame);
 }
 
 const char* TAviInput::Init(const std::string& fileName) {
@@ -143,15 +207,24 @@ const char* TAviInput::Init(const std::string& fileName) {
   if (!dec_ || !frame_ || !packet_) return "not enough memory";
   if (avcodec_parameters_to_context(dec_, stream_->codecpar) < 0) return "damaged video format";
   dec_->thread_count = 1;
+  // A frame larger than a picture may be is refused before the decoder makes room for it.
+  dec_->max_pixels = kMaxFramePixels;
   if (avcodec_open2(dec_, decoder, nullptr) < 0) return "its video decoder cannot be opened";
   counted_ = std::strcmp(fmt_->iformat->name, "avi") != 0;
   if (counted_) {
+    next_ = 0;
+    if (mode_ == TVideoReadMode::kFirstFrame) {
+      length_ = EstimatedFrames();
+      return nullptr;
+    }
     bool cut = false;
+    length_ = IndexedFrames(cut);
+    if (cut) return "is cut short or damaged: frames are missing";
+    if (length_ > 0) return nullptr;
     length_ = CountFrames(cut);
     if (length_ == 0) return "holds no video frames";
     if (cut) return "is cut short or damaged: frames are missing";
     if (!OpenFormat() || !stream_) return kUnreadableVideo;
-    next_ = 0;
     return nullptr;
   }
   if (stream_->codecpar->bits_per_coded_sample <= 8)
@@ -187,7 +260,11 @@ bool TAviInput::Read(std::int64_t index, TDIB& target) {
 bool TAviInput::Seek(std::int64_t index) {
   if (counted_) {
     if (index > next_ && next_ >= 0) return true;  // decoding on reaches it
-    if (!OpenFormat() || !stream_) return false;
+    try {
+      if (!OpenFormat() || !stream_) return false;
+    } catch (const TFileError&) {
+      return false;  // the file changed since it was opened
+    }
     avcodec_flush_buffers(dec_);
     draining_ = false;
     next_ = 0;
@@ -230,15 +307,20 @@ bool TAviInput::DecodeNext(std::int64_t& number) {
   }
 }
 
-// A frame of luma and colour planes, or of grey: the mask is its luma, full range, 8 bits.
+// A frame whose first plane is its luma (or grey) as plain little-endian samples of 8 to 16
+// bits, one per pixel: the mask is that luma, full range, 8 bits. False for every other layout.
 bool TAviInput::ConvertLuma(TDIB& target) {
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame_->format));
-  if (!desc || (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) ||
-      desc->comp[0].plane != 0 || desc->comp[0].step > 2 || desc->comp[0].shift != 0 ||
-      (desc->flags & AV_PIX_FMT_FLAG_FLOAT) || (desc->flags & AV_PIX_FMT_FLAG_BE))
+  if (!desc ||
+      (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM |
+                      AV_PIX_FMT_FLAG_FLOAT | AV_PIX_FMT_FLAG_BE | AV_PIX_FMT_FLAG_HWACCEL)))
     return false;
-  const int w = frame_->width, h = frame_->height, depth = desc->comp[0].depth;
-  if (desc->comp[0].step != (depth > 8 ? 2 : 1)) return false;  // packed formats go the long way
+  const AVComponentDescriptor& luma = desc->comp[0];
+  const int w = frame_->width, h = frame_->height, depth = luma.depth;
+  // Bit-packed, shifted or interleaved samples go the long way.
+  if (depth < 8 || depth > 16 || luma.plane != 0 || luma.shift != 0 || luma.offset != 0 ||
+      luma.step != (depth > 8 ? 2 : 1) || !frame_->data[0] || frame_->linesize[0] < luma.step * w)
+    return false;
   const bool grey = desc->nb_components <= 2;
   const std::string name = desc->name;
   const bool full = grey || frame_->color_range == AVCOL_RANGE_JPEG || name.rfind("yuvj", 0) == 0;
@@ -249,8 +331,7 @@ bool TAviInput::ConvertLuma(TDIB& target) {
   const int levels = 1 << depth;
   for (int v = 0; v < levels; ++v)
     map[v] = static_cast<std::uint8_t>(std::clamp(std::lround((v - low) * 255.0 / span), 0L, 255L));
-  if (target.Width() != w || target.Height() != h || target.BitCount() != 8) target.SetSize(w, h, 8);
-  if (target.ColorTable() != GreyRamp()) target.SetColorTable(GreyRamp());
+  MakeMask(target, w, h);
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* src = frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0];
     std::uint8_t* dst = target.ScanLine(y);
@@ -263,13 +344,49 @@ bool TAviInput::ConvertLuma(TDIB& target) {
   return true;
 }
 
+// Any other frame with a luma (1-bit, big-endian, packed, shifted, float, with alpha...): swscale
+// makes it full-range 8-bit grey.
+bool TAviInput::ConvertGrey(TDIB& target) {
+  const int w = frame_->width, h = frame_->height;
+  const AVPixelFormat format = static_cast<AVPixelFormat>(frame_->format);
+  sws_ =
+      sws_getCachedContext(sws_, w, h, format, w, h, AV_PIX_FMT_GRAY8,
+                           SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+  if (!sws_) return false;
+  // The frame's own range where it states one; grey formats count as full range anyway.
+  if (frame_->color_range != AVCOL_RANGE_UNSPECIFIED) {
+    int* inv = nullptr;
+    int* table = nullptr;
+    int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
+    if (sws_getColorspaceDetails(sws_, &inv, &srcRange, &table, &dstRange, &brightness, &contrast,
+                                 &saturation) >= 0)
+      sws_setColorspaceDetails(sws_, inv, frame_->color_range == AVCOL_RANGE_JPEG, table, 1,
+                               brightness, contrast, saturation);
+  }
+  MakeMask(target, w, h);
+  std::uint8_t* dst[4] = {target.Bits(), nullptr, nullptr, nullptr};
+  int dstStride[4] = {static_cast<int>(target.WidthBytes()), 0, 0, 0};
+  return sws_scale(sws_, frame_->data, frame_->linesize, 0, h, dst, dstStride) == h;
+}
+
+// An 8-bit grey mask of that size; kept as it is when it has it already.
+void TAviInput::MakeMask(TDIB& target, int w, int h) {
+  if (target.Width() != w || target.Height() != h || target.BitCount() != 8)
+    target.SetSize(w, h, 8);
+  if (target.ColorTable() != GreyRamp()) target.SetColorTable(GreyRamp());
+}
+
 bool TAviInput::Convert(TDIB& target) {
   const int w = frame_->width, h = frame_->height;
   if (w <= 0 || h <= 0) return false;
   // AVI keeps giving colour frames as before; its grey streams (our FFV1 masks) come as masks.
   const AVPixelFormat format = static_cast<AVPixelFormat>(frame_->format);
   const bool grey = format == AV_PIX_FMT_GRAY8 || format == AV_PIX_FMT_GRAY16LE;
-  if ((counted_ || grey) && ConvertLuma(target)) return true;
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+  if (!desc || !FrameFits(w, h)) return false;
+  // Every format with a luma gives a mask: plain samples directly, the rest through swscale.
+  const bool luma = !(desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
+  if ((counted_ && luma) || grey) return ConvertLuma(target) || ConvertGrey(target);
   if (frame_->format == AV_PIX_FMT_PAL8) {
     target.SetSize(w, h, 8);
     TColorTable table{};

@@ -1,3 +1,5 @@
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -40,21 +42,6 @@ bool IsGreyMask(const TDIB& picture) {
 // The lossless encoders that store one grey plane as it is.
 bool EncoderTakesGrey(const TVideoCodec& codec) { return std::string(codec.encoder) == "ffv1"; }
 
-std::int32_t MapAvError(int err, std::int32_t fallback) {
-  switch (err) {
-    case AVERROR(ENOSPC):
-    case AVERROR(EDQUOT):
-    case AVERROR(EFBIG):
-    case AVERROR(EIO):
-    case AVERROR(EPIPE):
-      return avierr::kFileWrite;
-    case AVERROR(ENOMEM):
-      return avierr::kMemory;
-    default:
-      return fallback;
-  }
-}
-
 // FFV1 slices: 2 x 2, each coded on its own thread, so that every core takes a share of a frame.
 const int kFfv1Slices = 4;
 // VP9 in real-time mode at its fastest: random dots are noise to it, and the good mode takes
@@ -78,7 +65,8 @@ void ApplySettings(AVCodecContext* enc, const TVideoCodec& codec, const TEncoder
   if (name == "ffv1") {
     // Version 3 with slices coded on every core; each slice carries a checksum.
     enc->level = 3;
-    enc->slices = kFfv1Slices;
+    // A picture one pixel wide or high has room for one slice only.
+    enc->slices = enc->width >= 2 && enc->height >= 2 ? kFfv1Slices : 1;
     enc->thread_count = 0;
     enc->thread_type = FF_THREAD_SLICE;
     av_opt_set_int(enc->priv_data, "slicecrc", 1, 0);
@@ -188,6 +176,8 @@ bool TAviOutput::OpenEncoder(const TVideoCodec& codec, const TCompressOptions& o
 void TAviOutput::FreeEncoder() {
   if (gifFrames_) std::fclose(gifFrames_);
   gifFrames_ = nullptr;
+  libdeflate_free_compressor(gifDeflate_);
+  gifDeflate_ = nullptr;
   gifPalette_.reset();
   avcodec_free_context(&enc_);
   av_frame_free(&frame_);
@@ -218,7 +208,7 @@ std::int32_t TAviOutput::WriteHeader() {
   if (container_ == TVideoContainer::Gif) av_dict_set(&opts, "loop", "0", 0);  // for ever
   const int err = avformat_write_header(fmt_, &opts);
   av_dict_free(&opts);
-  if (err < 0) return MapAvError(err, avierr::kBadFormat);
+  if (err < 0) return Failed(err, avierr::kBadFormat);
   closed_ = false;
   return 0;
 }
@@ -314,7 +304,7 @@ std::int32_t TAviOutput::SendFrame(std::int64_t index) {
   // The MPEG-style encoders take a fixed quantiser from each frame, not from the context.
   if (enc_->flags & AV_CODEC_FLAG_QSCALE) frame_->quality = enc_->global_quality;
   const int err = avcodec_send_frame(enc_, frame_);
-  if (err < 0) return MapAvError(err, avierr::kInternal);  // the encoder refused the frame
+  if (err < 0) return Failed(err, avierr::kInternal);  // the encoder refused the frame
   return Drain();
 }
 
@@ -340,12 +330,23 @@ std::int32_t TAviOutput::WriteGif(const std::uint8_t* bits, std::int64_t index) 
   }
   int stride = 0;
   const std::uint8_t* rows = TrueColorRows(bits, stride);
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
+  gifFrame_.resize(rowBytes * h);
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* row = rows + static_cast<std::ptrdiff_t>(y) * stride;
     gifPalette_->Add(row, w);
-    if (std::fwrite(row, 3, w, gifFrames_) != static_cast<std::size_t>(w))
-      return avierr::kFileWrite;
+    std::memcpy(gifFrame_.data() + rowBytes * y, row, rowBytes);
   }
+  // Deflated at its fastest: a long animation would otherwise spool gigabytes.
+  if (!gifDeflate_) gifDeflate_ = libdeflate_alloc_compressor(1);
+  if (!gifDeflate_) return avierr::kMemory;
+  gifPacked_.resize(libdeflate_deflate_compress_bound(gifDeflate_, gifFrame_.size()));
+  const std::uint64_t packed = libdeflate_deflate_compress(
+      gifDeflate_, gifFrame_.data(), gifFrame_.size(), gifPacked_.data(), gifPacked_.size());
+  if (packed == 0) return avierr::kInternal;
+  if (std::fwrite(&packed, sizeof packed, 1, gifFrames_) != 1 ||
+      std::fwrite(gifPacked_.data(), 1, packed, gifFrames_) != packed)
+    return Failed(AVERROR(errno ? errno : EIO), avierr::kFileWrite);
   gifIndices_.push_back(index);
   return 0;
 }
@@ -353,20 +354,35 @@ std::int32_t TAviOutput::WriteGif(const std::uint8_t* bits, std::int64_t index) 
 std::int32_t TAviOutput::EncodeGifFrames() {
   const TColorTable& table = gifPalette_->Build();
   const int w = enc_->width, h = enc_->height;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
+  gifFrame_.resize(rowBytes * h);
+  libdeflate_decompressor* inflate = libdeflate_alloc_decompressor();
+  if (!inflate) return avierr::kMemory;
   std::rewind(gifFrames_);
+  std::int32_t code = 0;
   for (const std::int64_t index : gifIndices_) {
-    if (av_frame_make_writable(frame_) < 0) return avierr::kMemory;
-    for (int y = 0; y < h; ++y) {
-      if (std::fread(row.data(), 3, w, gifFrames_) != static_cast<std::size_t>(w))
-        return avierr::kFileRead;
-      gifPalette_->Map(row.data(), w,
-                       frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0]);
+    std::uint64_t packed = 0;
+    std::size_t unpacked = 0;
+    if (std::fread(&packed, sizeof packed, 1, gifFrames_) != 1 || packed > gifPacked_.size() ||
+        std::fread(gifPacked_.data(), 1, packed, gifFrames_) != packed ||
+        libdeflate_deflate_decompress(inflate, gifPacked_.data(), packed, gifFrame_.data(),
+                                      gifFrame_.size(), &unpacked) != LIBDEFLATE_SUCCESS ||
+        unpacked != gifFrame_.size()) {
+      code = avierr::kFileRead;
+      break;
     }
+    if (av_frame_make_writable(frame_) < 0) {
+      code = avierr::kMemory;
+      break;
+    }
+    for (int y = 0; y < h; ++y)
+      gifPalette_->Map(gifFrame_.data() + rowBytes * y, w,
+                       frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0]);
     SetFramePalette(frame_, table);
-    if (const std::int32_t code = SendFrame(index)) return code;
+    if ((code = SendFrame(index)) != 0) break;
   }
-  return 0;
+  libdeflate_free_decompressor(inflate);
+  return code;
 }
 
 // Writes every packet the encoder has ready.
@@ -375,9 +391,28 @@ std::int32_t TAviOutput::Drain() {
     av_packet_unref(packet_);
     const int err = avcodec_receive_packet(enc_, packet_);
     if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return 0;
-    if (err < 0) return MapAvError(err, avierr::kCompressor);
+    if (err < 0) return Failed(err, avierr::kCompressor);
     const std::int32_t code = Mux(packet_);
     if (code != 0) return code;
+  }
+}
+
+// The result code of an FFmpeg error; the system's own reason is kept for a failed write.
+std::int32_t TAviOutput::Failed(int err, std::int32_t fallback) {
+  switch (err) {
+    case AVERROR(ENOSPC):
+    case AVERROR(EDQUOT):
+    case AVERROR(EFBIG):
+    case AVERROR(EIO):
+    case AVERROR(EPIPE):
+    case AVERROR(EROFS):
+    case AVERROR(EACCES):
+      systemError_ = AVUNERROR(err);
+      return avierr::kFileWrite;
+    case AVERROR(ENOMEM):
+      return avierr::kMemory;
+    default:
+      return fallback;
   }
 }
 
@@ -386,9 +421,9 @@ std::int32_t TAviOutput::Mux(AVPacket* packet) {
   // The muxer may have changed the stream's time base while writing the header.
   av_packet_rescale_ts(packet, AVRational{1, fps_}, stream_->time_base);
   const int err = av_write_frame(fmt_, packet);
-  if (err < 0) return MapAvError(err, avierr::kBadParam);
+  if (err < 0) return Failed(err, avierr::kBadParam);
   avio_flush(fmt_->pb);  // so that a full disk shows at this frame, not at the end
-  if (fmt_->pb->error < 0) return MapAvError(fmt_->pb->error, avierr::kFileWrite);
+  if (fmt_->pb->error < 0) return Failed(fmt_->pb->error, avierr::kFileWrite);
   return 0;
 }
 
@@ -398,9 +433,10 @@ std::int32_t TAviOutput::Close() {
   std::int32_t code = gifFrames_ ? EncodeGifFrames() : 0;
   if (code == 0 && enc_ && avcodec_send_frame(enc_, nullptr) >= 0) code = Drain();
   const int err = av_write_trailer(fmt_);
-  if (code == 0 && err < 0) code = MapAvError(err, avierr::kFileWrite);
-  if (code == 0 && fmt_->pb->error < 0) code = MapAvError(fmt_->pb->error, avierr::kFileWrite);
-  if (avio_closep(&fmt_->pb) < 0 && code == 0) code = avierr::kFileWrite;
+  if (code == 0 && err < 0) code = Failed(err, avierr::kFileWrite);
+  if (code == 0 && fmt_->pb->error < 0) code = Failed(fmt_->pb->error, avierr::kFileWrite);
+  if (const int closed = avio_closep(&fmt_->pb); closed < 0 && code == 0)
+    code = Failed(closed, avierr::kFileWrite);
   return code;
 }
 

@@ -22,6 +22,7 @@ struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
+struct libdeflate_compressor;
 
 class TAviOutput final : public TAviOutputStream {
  public:
@@ -35,9 +36,11 @@ class TAviOutput final : public TAviOutputStream {
   std::int32_t Write(const std::uint8_t* bits, std::int64_t index) override;
   std::int32_t Close() override;
   std::uint32_t Codec() const override { return codec_ ? codec_->fourcc : 0; }
+  int SystemError() const override { return systemError_; }
 
  private:
   TAviOutput() = default;
+  std::int32_t Failed(int err, std::int32_t fallback);
   std::int32_t OpenFile(const std::string& fileName, int fps);
   bool OpenEncoder(const TVideoCodec& codec, const TCompressOptions& options, int fps);
   std::int32_t WriteHeader();
@@ -60,11 +63,13 @@ class TAviOutput final : public TAviOutputStream {
   const TVideoCodec* codec_ = nullptr;
   TVideoContainer container_ = TVideoContainer::Avi;
   bool grey_ = false;  // the frames are depth masks: one grey plane
-  // GIF of true-colour frames: the frames wait in a temporary file until the palette of all of
-  // them is known.
+  // GIF of true-colour frames: the frames wait, deflated, in a temporary file until the palette
+  // of all of them is known.
   std::unique_ptr<TAnimationPalette> gifPalette_;
   std::FILE* gifFrames_ = nullptr;
   std::vector<std::int64_t> gifIndices_;
+  libdeflate_compressor* gifDeflate_ = nullptr;
+  std::vector<std::uint8_t> gifFrame_, gifPacked_;  // one frame as it is and deflated
   TDIB picture_;  // size, depth and colour table of the frames; also a conversion buffer
   std::vector<std::uint8_t> rgb_;
   int rawBits_ = 24;
@@ -72,12 +77,13 @@ class TAviOutput final : public TAviOutputStream {
   std::int64_t nextIndex_ = 0;
   bool paletteSent_ = false;
   bool closed_ = true;  // until the header is written
+  int systemError_ = 0;  // errno of the last failed write
 };
 
 class TAviInput final : public TAviInputStream {
  public:
   // Throws TFileError (file name and reason) when the file cannot be read as a video.
-  static std::unique_ptr<TAviInput> Open(const std::string& fileName);
+  static std::unique_ptr<TAviInput> Open(const std::string& fileName, TVideoReadMode mode);
   ~TAviInput() override;
   std::int64_t Length() const override { return length_; }
   std::int64_t Start() const override { return start_; }
@@ -87,9 +93,16 @@ class TAviInput final : public TAviInputStream {
   TAviInput() = default;
   const char* Init(const std::string& fileName);  // nullptr, or why the file cannot be read
   bool OpenFormat();
+  void CheckDeclaredSize() const;
+  bool FrameFits(long long width, long long height);
   std::int64_t CountFrames(bool& cut);
+  std::int64_t IndexedFrames(bool& cut);
+  std::int64_t EstimatedFrames() const;
+  std::int64_t FrameDuration() const;
   bool Seek(std::int64_t index);
   bool ConvertLuma(TDIB& target);
+  bool ConvertGrey(TDIB& target);
+  static void MakeMask(TDIB& target, int w, int h);
   bool DecodeNext(std::int64_t& number);
   bool Convert(TDIB& target);
 
@@ -104,8 +117,10 @@ class TAviInput final : public TAviInputStream {
   std::int64_t start_ = 0;
   std::int64_t next_ = -1;  // number of the frame the decoder gives next; -1: unknown
   bool draining_ = false;
-  // Containers other than AVI: frames are numbered in the order they come, counted once on
-  // opening; going back reopens the file, since not every demuxer can seek (GIF cannot).
+  // Containers other than AVI: frames are numbered in the order they come, taken from the index
+  // where the container has one (MP4) or counted once on opening; going back reopens the file,
+  // since not every demuxer can seek (GIF cannot).
   bool counted_ = false;
+  TVideoReadMode mode_ = TVideoReadMode::kAllFrames;
   std::string fileName_;
 };

@@ -1,5 +1,6 @@
 #include "shared/video/avi_video.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -16,8 +17,16 @@ TVideoWriter::~TVideoWriter() { DiscardOutput(); }
 bool TVideoWriter::OpenOutput(const TDIB* picture, const std::string& fileName) {
   if (!picture) return false;
   DiscardOutput();
+  errorDetail_.clear();
   if (picture->Empty()) {
     lastWriteResult_ = avierr::kBadFormat;
+    return false;
+  }
+  // A size the type's codec cannot take is said in the user's terms, before a file is made.
+  errorDetail_ = OutputSizeProblem(fileName, picture->Width(), picture->Height(),
+                                   [](const std::string& text) { return text; });
+  if (!errorDetail_.empty()) {
+    lastWriteResult_ = avierr::kBadSize;
     return false;
   }
   // Frames go to a new file beside the target, which takes the target's place only when
@@ -62,6 +71,7 @@ bool TVideoWriter::SetFrameRate(std::uint16_t framesPerSecond) {
 bool TVideoWriter::WriteFrame(const void* bits, int index) {
   if (!output_) return false;
   lastWriteResult_ = output_->Write(static_cast<const std::uint8_t*>(bits), index);
+  KeepSystemReason(lastWriteResult_);
   // A refused frame (no pixels, an index out of order) leaves the file as it was; any other
   // failure may have left part of a frame in it.
   if (lastWriteResult_ != 0 && lastWriteResult_ != avierr::kBadParam) broken_ = true;
@@ -71,6 +81,7 @@ bool TVideoWriter::WriteFrame(const void* bits, int index) {
 bool TVideoWriter::CloseOutput() {
   if (!output_) return false;
   const std::int32_t code = output_->Close();
+  KeepSystemReason(code);
   output_.reset();
   outWidth_ = outHeight_ = outBitCount_ = 0;
   if (code != 0) lastWriteResult_ = code;
@@ -80,8 +91,9 @@ bool TVideoWriter::CloseOutput() {
   }
   try {
     replacement_->Commit();
-  } catch (const TFileError&) {
+  } catch (const TFileError& e) {
     lastWriteResult_ = avierr::kFileWrite;
+    errorDetail_ = e.Reason();
     replacement_.reset();
     return false;
   }
@@ -108,18 +120,27 @@ void TVideoWriter::CodecName(std::string& text) const {
   text = CodecDisplayName(options_.fccHandler);
 }
 
+// A failed write says the system's reason too (a full disk, a file too large).
+void TVideoWriter::KeepSystemReason(std::int32_t code) {
+  if (code != avierr::kFileWrite || !output_) return;
+  if (const int err = output_->SystemError(); err != 0)
+    errorDetail_ = std::string(AviErrorText(code)) + ": " + std::strerror(err);
+}
+
 void TVideoWriter::ErrorText(std::string& text) const {
   if (!moduleError_.empty() && lastWriteResult_ == avierr::kNoCompressor)
     text = moduleError_;
+  else if (!errorDetail_.empty() && lastWriteResult_ != 0)
+    text = errorDetail_;
   else if (const char* message = AviErrorText(lastWriteResult_))
     text = message;
 }
 
-bool TVideoWriter::OpenInput(const std::string& fileName) {
+bool TVideoWriter::OpenInput(const std::string& fileName, TVideoReadMode mode) {
   input_.reset();
   inputError_.clear();
   try {
-    input_ = VideoModule().OpenInput(fileName);
+    input_ = VideoModule().OpenInput(fileName, mode);
   } catch (const TFileError& e) {
     inputError_ = e.what();
   }

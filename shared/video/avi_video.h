@@ -26,6 +26,10 @@ class TAviOutputStream;
 class TFileReplacement;
 class TAviInputStream;
 
+// What a reader is opened for: every frame (the length is exact), or only the first frame, as a
+// preview needs (the length is what the container states or its duration gives, never counted).
+enum class TVideoReadMode { kAllFrames, kFirstFrame };
+
 class TVideoWriter {
  public:
   TVideoWriter();
@@ -49,7 +53,8 @@ class TVideoWriter {
   void GetCompressOptions(TCompressOptions& options) const;
   void SetCompressOptions(const TCompressOptions& options);  // fccType is always "vids"
   void CodecName(std::string& text) const;
-  // The text of the last failed write; `text` is left as it is for codes without one.
+  // The text of the last failed write: a size the output type cannot take, a failed write with
+  // the system's reason; `text` is left as it is for codes without one.
   void ErrorText(std::string& text) const;
   std::int32_t LastWriteResult() const { return lastWriteResult_; }
   // The size and depth of the open output's picture (0 when none is open).
@@ -61,7 +66,7 @@ class TVideoWriter {
 
   // Reading. A failed OpenInput keeps the reader's message (file name and reason) for a window
   // that wants to say why.
-  bool OpenInput(const std::string& fileName);
+  bool OpenInput(const std::string& fileName, TVideoReadMode mode = TVideoReadMode::kAllFrames);
   const std::string& InputError() const { return inputError_; }
   std::int64_t InputLength() const;  // frames; 0 when no input is open
   std::int64_t InputStart() const;   // index of the first frame
@@ -69,6 +74,8 @@ class TVideoWriter {
   bool CloseInput();
 
  private:
+  void KeepSystemReason(std::int32_t code);
+
   std::uint16_t frameRate_ = 25;
   int defaultQuality_;
   TCompressOptions options_;
@@ -78,6 +85,7 @@ class TVideoWriter {
   std::int32_t lastWriteResult_ = 0;
   std::string inputError_;
   std::string moduleError_;  // why the video module could not be loaded
+  std::string errorDetail_;  // the last failure in the user's terms, when codes say too little
   int outWidth_ = 0, outHeight_ = 0, outBitCount_ = 0;
   bool broken_ = false;  // a frame failed: the file is not worth keeping
 };

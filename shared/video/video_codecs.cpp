@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "platform/dib.h"
 #include "shared/video/video_module.h"
 
 namespace {
@@ -99,6 +101,30 @@ std::vector<const TVideoCodec*> AvailableCodecs(int width, int height) {
     list.push_back(&codec);
   }
   return list;
+}
+
+std::string OutputSizeProblem(const std::string& fileName, int width, int height,
+                              const std::function<std::string(const std::string&)>& localize) {
+  // The sides each container's codec takes, measured on this FFmpeg: x264 and libvpx stop at
+  // 16384; H.264 keeps at least 2 after the odd column or row is dropped.
+  int low = 1, high = kMaxPictureSide;
+  switch (VideoContainerOfName(fileName)) {
+    case TVideoContainer::Mp4:
+      low = 2, high = 16384;
+      width &= ~1, height &= ~1;  // what is left after the odd column and row
+      break;
+    case TVideoContainer::WebM:
+      high = 16384;
+      break;
+    default:
+      break;
+  }
+  if (width >= low && height >= low && width <= high && height <= high) return "";
+  std::string text = VideoTypeText(fileName, kOutputSizeText, kOutputSizeText, localize);
+  for (const auto& [mark, value] : {std::pair{"%1", low}, std::pair{"%2", high}})
+    if (const std::size_t at = text.find(mark); at != std::string::npos)
+      text.replace(at, 2, std::to_string(value));
+  return text;
 }
 
 std::string CodecDisplayName(std::uint32_t fourcc) {

@@ -2,6 +2,7 @@
 // The encoders the AVI writer offers, by the four-character code kept in "fccHandler", and how
 // the compression options map onto each encoder's settings. Window-free.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ bool CodecAcceptsSize(const TVideoCodec& codec, int width, int height);
 // The codec a container other than AVI always uses (H.264, VP9, FFV1, GIF), whatever the options
 // "fccHandler" says; nullptr for AVI (the options choose) and when this FFmpeg lacks the encoder.
 const TVideoCodec* ContainerCodec(TVideoContainer container);
+
+// Why a picture of width x height cannot be written to a video of that name's type, in the
+// user's terms through `localize` (kOutputSizeText); "" when it can. AVI takes every size (a codec
+// that cannot falls back to uncompressed frames); an odd size is no problem either: a 4:2:0 codec
+// drops the odd last column or row.
+std::string OutputSizeProblem(const std::string& fileName, int width, int height,
+                              const std::function<std::string(const std::string&)>& localize);
+inline constexpr char kOutputSizeText[] = "%s video needs a width and height of %1 to %2 pixels";
 
 // "UNCOMPRESSED", or short name, line feed, carriage return and description.
 std::string CodecDisplayName(std::uint32_t fourcc);

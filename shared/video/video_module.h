@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dib.h"
+#include "shared/video/avi_video.h"
 #include "shared/video/compress_options.h"
 
 class TAviOutputStream {
@@ -15,6 +16,7 @@ class TAviOutputStream {
   virtual std::int32_t Write(const std::uint8_t* bits, std::int64_t index) = 0;  // 0: success
   virtual std::int32_t Close() = 0;                                              // 0: success
   virtual std::uint32_t Codec() const = 0;
+  virtual int SystemError() const = 0;  // errno of the last failed write (a full disk); 0: none
 };
 
 class TAviInputStream {
@@ -36,7 +38,8 @@ class TVideoModule {
                                                          const TCompressOptions& options,
                                                          std::int32_t& code) = 0;
   // Throws TFileError (file name and reason) when the file cannot be read as a video.
-  virtual std::unique_ptr<TAviInputStream> OpenInput(const std::string& fileName) = 0;
+  virtual std::unique_ptr<TAviInputStream> OpenInput(const std::string& fileName,
+                                                     TVideoReadMode mode) = 0;
   virtual bool EncoderExists(const char* encoderName) = 0;
 };
 

@@ -19,8 +19,9 @@ class TFfmpegModule final : public TVideoModule {
                                                  std::int32_t& code) override {
     return TAviOutput::Create(picture, fileName, framesPerSecond, options, code);
   }
-  std::unique_ptr<TAviInputStream> OpenInput(const std::string& fileName) override {
-    return TAviInput::Open(fileName);
+  std::unique_ptr<TAviInputStream> OpenInput(const std::string& fileName,
+                                             TVideoReadMode mode) override {
+    return TAviInput::Open(fileName, mode);
   }
   bool EncoderExists(const char* encoderName) override {
     return avcodec_find_encoder_by_name(encoderName) != nullptr;

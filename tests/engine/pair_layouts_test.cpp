@@ -145,13 +145,19 @@ TEST(PairLayouts, MisuseIsRefused) {
   EXPECT_THROW(Anaglyph(odd.Left, odd.Right, PlainAnaglyph()), std::invalid_argument);
 }
 
-// The motion views are the views of their eyes, the first and last those of a pair.
-TEST(PairLayouts, MotionViewsAreTheEyesViews) {
-  TDIB mask, picture = View(40, 3, 5);
+// A picture of 40 x 3 with a near bar in its middle row.
+TViewSource BarScene() {
+  TDIB mask;
   mask.SetColorTable(GreyRamp());
   mask.SetSize(40, 3, 8);
   for (int x = 10; x < 20; ++x) mask.ScanLine(1)[x] = 200;
-  const TViewSource s = MakeViewSource(mask, TMaskDepth::kGrey8, picture, 40, 3, 100);
+  return MakeViewSource(mask, TMaskDepth::kGrey8, View(40, 3, 5), 40, 3, 100);
+}
+
+// The motion views are the views of their eyes, the first and last those of a pair.
+TEST(PairLayouts, MotionViewsAreTheEyesViews) {
+  const TDIB picture = View(40, 3, 5);
+  const TViewSource s = BarScene();
   const TViewParams p{60, 20};
   const std::vector<TDIB> sweep = MakeMotionViews(s, p, TPairLayout::kSweep, 3);
   const TStereoViews pair = SynthesizePair(s, p);
@@ -162,6 +168,28 @@ TEST(PairLayouts, MotionViewsAreTheEyesViews) {
   EXPECT_FALSE(pair.Left == pair.Right);
   EXPECT_TRUE(MakePairPicture(s, p, TPairLayout::kParallel) ==
               ComposePair(pair, TPairLayout::kParallel));
+}
+
+// Views made as they are shown keep no more than their budget: with room for one view, every
+// showing of a sweep makes its view anew and each is the view of its eye; with room for all,
+// each view is made once.
+TEST(PairLayouts, MotionViewsMadeAsShownKeepWithinTheirBudget) {
+  const TViewSource s = BarScene();
+  const TViewParams p{60, 20};
+  const std::vector<TDIB> all = MakeMotionViews(s, p, TPairLayout::kSweep, 5);
+  const std::vector<int> order = MotionOrder(5);  // 0 1 2 3 4 3 2 1
+  const std::size_t viewBytes = all[0].Size();
+  struct Case {
+    std::size_t budget;
+    int made;  // views synthesized for two loops
+  } cases[] = {{0, 16}, {viewBytes, 16}, {2 * viewBytes, 13}, {5 * viewBytes, 5}};
+  for (const Case& c : cases) {
+    TMotionViews views(s, p, TPairLayout::kSweep, 5, c.budget);
+    ASSERT_EQ(views.Count(), 5);
+    for (int loop = 0; loop < 2; ++loop)
+      for (const int i : order) EXPECT_TRUE(views.View(i) == all[i]) << "view " << i;
+    EXPECT_EQ(views.Made(), c.made) << "budget " << c.budget;
+  }
 }
 
 }  // namespace

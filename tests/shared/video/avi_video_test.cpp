@@ -344,7 +344,8 @@ TEST_F(AviVideoTest, FrameWriteRules) {
   EXPECT_EQ(ReadAll(Path("rules.avi")).size(), 3u);
 }
 
-// A disk that fills up: the file size limit makes every write past it fail with EFBIG.
+// A disk that fills up: the file size limit makes every write past it fail with EFBIG, and the
+// text says the system's reason.
 TEST_F(AviVideoTest, FullDiskIsErrorWritingFile) {
   const std::string path = Path("full.avi");
   const pid_t child = ::fork();
@@ -362,7 +363,8 @@ TEST_F(AviVideoTest, FullDiskIsErrorWritingFile) {
     std::string text;
     writer.ErrorText(text);
     const bool closed = writer.CloseOutput();
-    ::_exit(i < 100 && text == "Error writing file" && !closed ? 0 : 1);
+    const std::string reason = std::string("Error writing file: ") + std::strerror(EFBIG);
+    ::_exit(i < 100 && text == reason && !closed ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);

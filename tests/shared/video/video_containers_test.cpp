@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -379,6 +381,37 @@ TEST_F(VideoContainersTest, DamagedInputsFailWithOneLineAndKeepTheEarlierOutput)
     std::ifstream kept(Path("earlier.mp4"));
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "earlier");
   }
+}
+
+// A size the output type cannot take: one line saying the size it needs, no file made.
+TEST_F(VideoContainersTest, ImpossibleOutputSizeSaysTheSizeTheTypeNeeds) {
+  std::string err;
+  EXPECT_EQ(Animate(Path("m0000.bmp"), Path("thin.mp4"), {"--set", "Randm=1", "--set", "PHeight=1"},
+                    &err),
+            1);
+  EXPECT_NE(err.find("thin.mp4: MP4 video needs a width and height of 2 to 16384 pixels"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_FALSE(fs::exists(Path("thin.mp4")));
+}
+
+// A write that the system refuses (a full disk; here a file size limit) gives the system's
+// reason, and the earlier file stays.
+TEST_F(VideoContainersTest, FailedWriteSaysTheSystemsReason) {
+  std::ofstream(Path("out.avi")) << "earlier";
+  std::string command = "trap '' XFSZ\nulimit -f 64\nexec " + Quote(kDotweave);
+  const std::vector<std::string> args = {"animate", Path("m0000.bmp"), "-o",    Path("out.avi"),
+                                         "--set",   "Randm=1",         "--set", "CustomRez=1",
+                                         "--set",   "PWidth=160",      "--set", "PHeight=120"};
+  for (const std::string& a : args) command += " " + Quote(a);
+  std::ofstream(Path("run.sh")) << command << "\n";
+  int status = 0;
+  const std::string err = RunCommand("sh " + Quote(Path("run.sh")) + " 2>&1 >/dev/null", &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(err.find(std::strerror(EFBIG)), std::string::npos) << err;
+  std::ifstream kept(Path("out.avi"));
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "earlier");
 }
 
 }  // namespace
