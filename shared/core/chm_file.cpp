@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <regex>
+
+#include "shared/core/html_scan.h"
 
 namespace {
 
@@ -42,31 +43,23 @@ THelpAddress SplitHelpAddress(const std::string& address) {
 
 std::vector<TContentsEntry> ParseContents(const std::string& hhc) {
   // Tags in order: list starts and ends change the depth, each object is one entry.
-  static const std::regex tag(R"(<\s*(/?)\s*(ul|object)\b[^>]*>|<\s*param\s+([^>]*)>)",
-                              std::regex::icase);
-  static const std::regex param(R"re(name\s*=\s*"([^"]*)"\s+value\s*=\s*"([^"]*)")re",
-                                std::regex::icase);
   std::vector<TContentsEntry> entries;
   int depth = -1;
   TContentsEntry entry;
-  for (std::sregex_iterator it(hhc.begin(), hhc.end(), tag), end; it != end; ++it) {
-    const std::smatch& m = *it;
-    std::string kind = m[2].str();
-    std::transform(kind.begin(), kind.end(), kind.begin(), ::tolower);
-    const bool closing = m[1].length() > 0;
-    if (kind == "ul") {
-      depth += closing ? -1 : 1;
-    } else if (kind == "object") {
-      if (closing && !entry.Name.empty()) entries.push_back(entry);
+  THtmlScanner scanner(hhc);
+  for (THtmlToken token; scanner.Next(token);) {
+    if (token.Kind != THtmlToken::TKind::Tag) continue;
+    if (token.Name == "ul") {
+      depth += token.Closing ? -1 : 1;
+    } else if (token.Name == "object") {
+      if (token.Closing && !entry.Name.empty()) entries.push_back(entry);
       entry = {"", "", std::max(depth, 0)};
-    } else {
-      std::smatch p;
-      const std::string attributes = m[3].str();
-      if (!std::regex_search(attributes, p, param)) continue;
-      std::string name = p[1].str();
+    } else if (token.Name == "param" && !token.Closing) {
+      std::string name = HtmlAttribute(token.Attributes, "name").value_or("");
       std::transform(name.begin(), name.end(), name.begin(), ::tolower);
-      if (name == "name") entry.Name = p[2].str();
-      if (name == "local") entry.Local = p[2].str();
+      const std::string value = HtmlAttribute(token.Attributes, "value").value_or("");
+      if (name == "name") entry.Name = value;
+      if (name == "local") entry.Local = value;
     }
   }
   return entries;

@@ -4,8 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
+
+#include "shared/core/html_scan.h"
 
 namespace {
 
@@ -69,14 +70,19 @@ TEST(ChmFileTest, StartPageContentsAndLinksOfEachFile) {
 
 // A link between pages that leads nowhere shows the reader an error page.
 TEST(ChmFileTest, EveryLinkBetweenPagesLeadsToAPage) {
-  static const std::regex link(R"re(href="([^":#]+))re");
   for (const char* chm : {"deepix.chm", "depthsmith.chm"}) {
     TChmFile file(Compiled(chm));
     ASSERT_TRUE(file.IsOpen()) << chm;
     for (const std::string& page : file.Pages()) {
       const std::string text = file.Read(page).value_or("");
-      for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it)
-        EXPECT_TRUE(file.Read((*it)[1].str())) << chm << ": " << page << " -> " << (*it)[1];
+      THtmlScanner scanner(text);
+      for (THtmlToken token; scanner.Next(token);) {
+        if (token.Kind != THtmlToken::TKind::Tag) continue;
+        const std::string href = HtmlAttribute(token.Attributes, "href").value_or("");
+        const std::string target = href.substr(0, href.find('#'));
+        if (target.empty() || target.find(':') != std::string::npos) continue;  // web, mail
+        EXPECT_TRUE(file.Read(target)) << chm << ": " << page << " -> " << target;
+      }
     }
   }
 }
@@ -119,6 +125,13 @@ TEST(ParseContentsTest, NestedListsGiveDepths) {
   EXPECT_EQ(entries[2].Name, "Last");
   EXPECT_EQ(entries[2].Local, "");
   EXPECT_EQ(entries[2].Depth, 0);
+  // Attribute values in single quotes or none; an entry without a name is none.
+  const std::vector<TContentsEntry> loose = ParseContents(
+      "<ul><li><object><param name='Name' value='Inner'><param name=local value=in.htm></object>"
+      "<li><object><param name=\"Local\" value=\"nameless.htm\"></object></ul>");
+  ASSERT_EQ(loose.size(), 1u);
+  EXPECT_EQ(loose[0].Name, "Inner");
+  EXPECT_EQ(loose[0].Local, "in.htm");
 }
 
 }  // namespace
