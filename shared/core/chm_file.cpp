@@ -15,6 +15,11 @@ constexpr char kTopicSeparator[] = "::/";
 // gigabytes.
 constexpr LONGUINT64 kMaxObject = 64u << 20;
 
+constexpr LONGUINT64 kMaxBlock = 1u << 20;
+constexpr char kResetTable[] =
+    "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
+    "InstanceData/ResetTable";
+
 std::string Rooted(const std::string& path) { return path.starts_with("/") ? path : "/" + path; }
 
 unsigned Word(const std::string& data, std::size_t at) {
@@ -66,7 +71,22 @@ std::vector<TContentsEntry> ParseContents(const std::string& hhc) {
 }
 
 TChmFile::TChmFile(const std::string& path) : chm_(chm_open(path.c_str())) {
+  if (chm_ && !SaneBlocks()) {
+    chm_close(chm_);
+    chm_ = nullptr;
+  }
   if (chm_) ReadSystem();
+}
+
+// chmlib allocates one buffer of the compressed section's block length, as the file states it,
+// for every block it decompresses: a damaged length would cost gigabytes. Compilers write 32 KB.
+bool TChmFile::SaneBlocks() const {
+  const std::optional<std::string> table = ReadObject(kResetTable);
+  if (!table) return true;  // nothing compressed
+  if (table->size() < 40) return false;
+  std::uint64_t blockLength = 0;
+  for (int i = 7; i >= 0; --i) blockLength = blockLength << 8 | std::uint8_t((*table)[32 + i]);
+  return blockLength > 0 && blockLength <= kMaxBlock;
 }
 
 TChmFile::~TChmFile() {
@@ -74,10 +94,13 @@ TChmFile::~TChmFile() {
 }
 
 std::optional<std::string> TChmFile::Read(const std::string& path) const {
+  return ReadObject(Rooted(path));
+}
+
+std::optional<std::string> TChmFile::ReadObject(const std::string& path) const {
   if (!chm_) return std::nullopt;
   chmUnitInfo ui;
-  if (chm_resolve_object(chm_, Rooted(path).c_str(), &ui) != CHM_RESOLVE_SUCCESS)
-    return std::nullopt;
+  if (chm_resolve_object(chm_, path.c_str(), &ui) != CHM_RESOLVE_SUCCESS) return std::nullopt;
   if (ui.length > kMaxObject) return std::nullopt;
   std::string data(static_cast<std::size_t>(ui.length), '\0');
   const LONGINT64 got =

@@ -99,6 +99,31 @@ TEST(ChmFileTest, MissingTopicAndDamagedFile) {
   std::remove(damaged.c_str());
 }
 
+// A compiled file whose compressed blocks claim 3 GB each would have the reader allocate that much
+// for the first page: such a file is refused when it is opened.
+TEST(ChmFileTest, AFileClaimingHugeBlocksIsRefused) {
+  std::ifstream in(Compiled("depthsmith.chm"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  // The reset table of the compressed section: version 2, its entries at 40, blocks of 32 KB.
+  const std::string version("\x02\0\0\0", 4), entries("\x28\0\0\0", 4);
+  const std::string block("\0\x80\0\0\0\0\0\0", 8);
+  std::size_t at = 0;
+  while (at + 40 <= bytes.size() &&
+         !(bytes.compare(at, 4, version) == 0 && bytes.compare(at + 12, 4, entries) == 0 &&
+           bytes.compare(at + 32, 8, block) == 0))
+    ++at;
+  ASSERT_LE(at + 40, bytes.size()) << "no reset table found";
+  const std::string patched = ::testing::TempDir() + "dw_huge_blocks.chm";
+  { std::ofstream(patched, std::ios::binary) << bytes; }
+  EXPECT_TRUE(TChmFile(patched).IsOpen());  // the file as written opens
+  bytes.replace(at + 32, 8, std::string("\0\0\0\xC0\0\0\0\0", 8));
+  { std::ofstream(patched, std::ios::binary) << bytes; }
+  TChmFile file(patched);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(file.Read("index.htm"));
+  std::remove(patched.c_str());
+}
+
 TEST(HelpAddressTest, JoinsAndSplitsFolderFileAndTopic) {
   EXPECT_EQ(HelpAddress("/opt/dw/", "deepix.chm", "options.htm"),
             "/opt/dw/deepix.chm::/options.htm");
