@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/text_mask.h"
+#include "engine/masks/text_mask.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
