@@ -68,3 +68,24 @@ const TIniKey<T>* FindIniKey(std::span<const TIniKey<T>> keys, const char* name)
     if (std::strcmp(key.name, name) == 0) return &key;
   return nullptr;
 }
+
+// Why `value` cannot stand under `key` (a number key takes a whole number, within its range when
+// it has one), or "" when it can. The loading rules would quietly put a default or the nearer
+// end in its place; a value typed by hand is better refused with this reason.
+template <class T>
+std::string IniValueProblem(const TIniKey<T>& key, const std::string& value) {
+  return std::visit(
+      [&](auto field) -> std::string {
+        using Field = std::remove_cvref_t<decltype(std::declval<T>().*field)>;
+        if constexpr (std::is_same_v<Field, std::string>) {
+          return {};
+        } else {
+          int number = 0;
+          if (!TIniFile::ParseInteger(value, number)) return "not a whole number";
+          if (number < key.min || number > key.max)
+            return "not in " + std::to_string(key.min) + ".." + std::to_string(key.max);
+          return {};
+        }
+      },
+      key.field);
+}

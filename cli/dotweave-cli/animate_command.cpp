@@ -91,5 +91,5 @@ int Animate(const TRenderOptions& options, std::ostream& err) {
 }  // namespace
 
 int RunAnimate(const TRenderOptions& options, std::ostream& err) {
-  return RunGuarded(err, [&] { return Animate(options, err); });
+  return RunGuarded(err, options, [&] { return Animate(options, err); });
 }

@@ -110,6 +110,8 @@ const char kHelp[] =
     "                     (a straight slope) or round (a dome over the stroke)\n"
     "  --edge PX          text: width of the bevel or round slope in pixels; 0 (the\n"
     "                     default) spans the half width of the thickest stroke\n"
+    "  --                 ends the options: what follows is TEXT, MASK or INPUT even\n"
+    "                     when it starts with '-' (dotweave-cli text -o m.png -- -5 dB)\n"
     "  -h, --help         show this help\n"
     "\n"
     "Settings start from the defaults, then --config, then each --set in order; then the\n"
@@ -119,9 +121,7 @@ const char kHelp[] =
     "from one seed, frame after frame. The rows of a picture are shared over every core;\n"
     "OMP_NUM_THREADS=N in the environment limits that to N threads (the picture is the same).\n"
     "A text mask that does not fit at the given --font-size is refused; nothing is written.\n"
-    "\n"
-    "Exit status: 0 success, 1 an input that cannot be read or an output that cannot be\n"
-    "written (one line on standard error), 2 a usage error.\n";
+    "\n";
 
 namespace {
 
@@ -149,8 +149,8 @@ int ParseNumber(const std::string& text, const std::string& option, int low, int
   } catch (const std::exception&) {
   }
   if (used != text.size() || value < low || value > high)
-    throw TUsageError(option + " needs a number from " + std::to_string(low) + " to " +
-                      std::to_string(high) + ", got '" + text + "'");
+    throw TBadValueError(option + " needs a number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", got '" + text + "'");
   return value;
 }
 
@@ -163,14 +163,15 @@ int ParseChoice(const std::string& text, const std::string& option,
     if (text == name) return i;
     list += (i++ ? (i == static_cast<int>(names.size()) ? " or " : ", ") : "") + std::string(name);
   }
-  throw TUsageError(option + " must be " + list + ", got '" + text + "'");
+  throw TBadValueError(option + " must be " + list + ", got '" + text + "'");
 }
 
 void ParseMaskSize(const std::string& text, TRenderOptions& options) {
   const std::size_t x = text.find_first_of("xX");
-  if (x == std::string::npos) throw TUsageError("--size needs WxH, got '" + text + "'");
-  options.text.Width = ParseNumber(text.substr(0, x), "--size", 0, 1000000);
-  options.text.Height = ParseNumber(text.substr(x + 1), "--size", 0, 1000000);
+  if (x == std::string::npos) throw TBadValueError("--size needs WxH, got '" + text + "'");
+  options.text.Width = ParseNumber(text.substr(0, x), "--size", kMinTextMaskSide, kMaxTextMaskSide);
+  options.text.Height =
+      ParseNumber(text.substr(x + 1), "--size", kMinTextMaskSide, kMaxTextMaskSide);
   options.textSizeGiven = true;
 }
 
@@ -211,15 +212,17 @@ bool ParseTextOption(const std::string& a, const std::function<const std::string
     t.BackgroundDepth = ParseNumber(value(), "--background", 0, 255);
   else if (a == "--profile")
     t.Profile = static_cast<TEdgeProfile>(ParseChoice(value(), "--profile", {"flat", "bevel", "round"}));
-  else if (a == "--edge")
+  else if (a == "--edge") {
     t.Edge = ParseNumber(value(), "--edge", 0, kMaxTextMaskSide);
-  else
+    options.textEdgeGiven = true;
+  } else
     return false;
   return true;
 }
 
 std::string ParseCodec(const std::string& text) {
-  if (text.size() != 4) throw TUsageError("--codec: expected four characters, got '" + text + "'");
+  if (text.size() != 4)
+    throw TBadValueError("--codec: expected four characters, got '" + text + "'");
   return text;
 }
 
@@ -243,8 +246,8 @@ double ParseDecimal(const std::string& text, const std::string& option, double l
   } catch (const std::exception&) {
   }
   if (used != text.size() || !(value >= low && value <= high))
-    throw TUsageError(option + " needs a number from " + FormatDecimal(low) + " to " +
-                      FormatDecimal(high) + ", got '" + text + "'");
+    throw TBadValueError(option + " needs a number from " + FormatDecimal(low) + " to " +
+                         FormatDecimal(high) + ", got '" + text + "'");
   return value;
 }
 
@@ -258,8 +261,8 @@ bool ParsePairOption(const std::string& a, const std::function<const std::string
     TPairLayout layout;
     options.layout = value();
     if (!ParsePairLayout(options.layout, layout))
-      throw TUsageError("--layout must be one of " + PairLayoutList() + ", got '" + options.layout +
-                        "'");
+      throw TBadValueError("--layout must be one of " + PairLayoutList() + ", got '" +
+                           options.layout + "'");
   } else if (a == "--strength") {
     options.strength = ParseDecimal(value(), "--strength", 0.1, 100);
   } else if (a == "--views") {
@@ -296,6 +299,15 @@ void CheckPairOptions(TRenderOptions& options) {
   if (options.fps > 0 && !motion) throw TUsageError("--fps is for --layout wiggle or sweep");
 }
 
+// A picture's JPEG quality starts at 5; a video codec's at 1; 0 keeps the setting.
+void CheckQuality(int quality, bool video) {
+  const int lowest = video ? 1 : 5;
+  if (quality > 0 && quality < lowest)
+    throw TBadValueError("--quality needs 0 or a number from " + std::to_string(lowest) +
+                         " to 100 for " + (video ? "a video" : "a picture") + ", got " +
+                         std::to_string(quality));
+}
+
 }  // namespace
 
 TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& options) {
@@ -306,8 +318,15 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
   const bool animate = args[0] == "animate", pair = args[0] == "pair", text = args[0] == "text";
   const std::string input = animate ? "INPUT" : text ? "TEXT" : "MASK";
   std::vector<std::string> positional;
+  bool optionsEnded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // After "--" every argument is TEXT, MASK or INPUT, even one that starts with '-'.
+    if (optionsEnded || a == "--") {
+      if (optionsEnded) positional.push_back(a);
+      optionsEnded = true;
+      continue;
+    }
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw TUsageError(a + " needs a value");
       return args[++i];
@@ -345,9 +364,12 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
   if (options.output.empty()) throw TUsageError("no output given (-o OUT)");
   if (pair) {
     CheckPairOptions(options);
+    CheckQuality(options.quality, VideoContainerOfName(options.output) != TVideoContainer::None);
     return TCommand::Pair;
   }
   if (text) {
+    if (options.textEdgeGiven && options.text.Profile == TEdgeProfile::Flat)
+      throw TUsageError("--edge is for --profile bevel or round: a flat text has no slope");
     options.text.Text = TextLines(positional[0]);
     options.mask.clear();
     return TCommand::Text;
@@ -357,5 +379,6 @@ TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& op
         "animate writes a video: the output must end in .avi, .mp4, .webm, .mkv or .gif");
   if (!options.codec.empty() && VideoContainerOfName(options.output) != TVideoContainer::Avi)
     throw TUsageError("--codec applies to .avi output only: the other types have their own codec");
+  CheckQuality(options.quality, animate);
   return animate ? TCommand::Animate : TCommand::Render;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/common/exit_status.h"
 #include "engine/masks/text_mask.h"
 
 struct TRenderOptions {
@@ -31,17 +32,13 @@ struct TRenderOptions {
   // text: the mask to make; a size of 0 x 0 takes the stereogram size of the settings.
   TTextMaskSpec text;
   bool textSizeGiven = false;
-};
-
-// A command line that does not fit the interface; exit status 2.
-class TUsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  bool textEdgeGiven = false;
 };
 
 enum class TCommand { Help, Render, Animate, Pair, Text };
 
-// Throws TUsageError.
+// Throws TUsageError for a command line of the wrong shape, TBadValueError for a value out of
+// range or of the wrong form.
 TCommand ParseArguments(const std::vector<std::string>& args, TRenderOptions& options);
 
 extern const char kUsage[];

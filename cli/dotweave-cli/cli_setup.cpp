@@ -1,7 +1,8 @@
 #include "cli_setup.h"
 
+#include <strings.h>
+
 #include <cstdio>
-#include <new>
 
 #include "engine/core/stereo_settings.h"
 #include "platform/atomic_file.h"
@@ -18,6 +19,25 @@ void Draw(int position) {
 
 void RequireFile(const std::string& path) {
   if (!FileExists(path)) throw TFileError(path, "file not found");
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+// A --set the stereogram settings would quietly replace by a default is refused instead.
+void CheckSetting(const TRenderOptions::TSetting& s) {
+  std::string problem;
+  int number = 0;
+  if (SameName(s.section, kColorsSection) && !TIniFile::ParseInteger(s.key, number)) {
+    problem = "a colour key is a colour value (a whole number)";
+  } else if (SameName(s.section, kOptionsSection)) {
+    for (const TIniKey<TStereoParams>& key : StereoKeys())
+      if (SameName(s.key, key.name)) problem = IniValueProblem(key, s.value);
+  }
+  if (!problem.empty())
+    throw TBadValueError("--set " + (SameName(s.section, kOptionsSection) ? "" : s.section + ".") +
+                         s.key + "=" + s.value + ": " + problem);
 }
 
 }  // namespace
@@ -39,7 +59,10 @@ void TCliHost::Finish() {
 TIniFile LoadSettings(const TRenderOptions& options) {
   TIniFile ini =
       TIniFile::FromText(options.config.empty() ? std::string() : ReadWholeFile(options.config));
-  for (const auto& s : options.settings) ini.WriteString(s.section, s.key, s.value);
+  for (const auto& s : options.settings) {
+    CheckSetting(s);
+    ini.WriteString(s.section, s.key, s.value);
+  }
   return ini;
 }
 
@@ -50,25 +73,24 @@ void SetUpEngine(const TRenderOptions& options, const TIniFile& ini, TEngine& en
   if (!options.texture.empty()) params.FonFileName = options.texture;
   RequireFile(params.MaskFileName);
   if (!params.Randm) {
-    if (params.FonFileName.empty())
+    if (params.FonFileName.empty() && options.config.empty())
       throw TUsageError("no texture: give --texture FILE, or --set Randm=1 for random dots");
+    // Then the settings file asked for a texture and named none: its fault, not the command's.
+    if (params.FonFileName.empty())
+      throw TBadValueError(options.config +
+                           ": names no texture (\"FonFileName\") and asks for no random dots "
+                           "(\"Randm\"); give --texture FILE, or --set Randm=1");
     RequireFile(params.FonFileName);
   }
   if (const std::string why = CheckRenderable(params); !why.empty())
-    throw std::runtime_error("invalid settings: " + why);
+    throw TBadValueError("invalid settings: " + why);
 }
 
-int RunGuarded(std::ostream& err, const std::function<int()>& command) {
+int RunGuarded(std::ostream& err, const TRenderOptions& options,
+               const std::function<int()>& command) {
   try {
     return command();
-  } catch (const TUsageError& e) {
-    err << "dotweave-cli: " << e.what() << "\n" << kUsage << "\n";
-    return 2;
-  } catch (const std::bad_alloc&) {
-    err << "dotweave-cli: not enough memory for this picture\n";
-    return 1;
-  } catch (const std::exception& e) {
-    err << "dotweave-cli: " << e.what() << "\n";
-    return 1;
+  } catch (...) {
+    return ReportFailure(err, "dotweave-cli", kUsage, options.output);
   }
 }

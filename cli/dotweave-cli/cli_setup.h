@@ -26,8 +26,10 @@ TIniFile LoadSettings(const TRenderOptions& options);
 
 // The stereogram settings with the mask (or animation input) and texture of the command line.
 // Throws TFileError for a missing input or texture, TUsageError for texture mode without a
-// texture, std::runtime_error for settings the renderer cannot use.
+// texture, TBadValueError for settings the renderer cannot use.
 void SetUpEngine(const TRenderOptions& options, const TIniFile& ini, TEngine& engine);
 
-// Runs a command: usage errors give 2, every other error 1 with one line on `err`.
-int RunGuarded(std::ostream& err, const std::function<int()>& command);
+// Runs a command; what it throws is reported on `err` and becomes the exit status
+// (cli/common/exit_status.h).
+int RunGuarded(std::ostream& err, const TRenderOptions& options,
+               const std::function<int()>& command);

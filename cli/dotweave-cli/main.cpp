@@ -11,13 +11,12 @@ int main(int argc, char** argv) {
   TCommand command = TCommand::Help;
   try {
     command = ParseArguments(args, options);
-  } catch (const TUsageError& e) {
-    std::cerr << "dotweave-cli: " << e.what() << "\n" << kUsage << "\n";
-    return 2;
+  } catch (...) {
+    return ReportFailure(std::cerr, "dotweave-cli", kUsage, options.output);
   }
   switch (command) {
     case TCommand::Help:
-      std::cout << kHelp;
+      std::cout << kHelp << kExitStatusHelp;
       return 0;
     case TCommand::Text:
       return RunText(options, std::cerr);

@@ -88,8 +88,11 @@ int Pair(const TRenderOptions& options) {
                          params.DDepth};
   const bool motion = IsMotionLayout(layout);
   // A video is written as its views are made: learn first that it cannot be.
-  if (const std::string problem = motion ? WriteProblem(options.output) : ""; !problem.empty())
-    throw std::runtime_error(problem);  // names the file
+  if (const std::string problem = motion ? WriteProblem(options.output) : ""; !problem.empty()) {
+    const std::string named = options.output + ": ";
+    throw TFileError(options.output,
+                     problem.starts_with(named) ? problem.substr(named.size()) : problem);
+  }
   const TViewSource source = ReadSource(options);
   if (motion)
     if (const std::string problem =
@@ -97,7 +100,7 @@ int Pair(const TRenderOptions& options) {
         !problem.empty())
       throw TFileError(options.output, problem);
   if (!motion) {
-    const int quality = options.quality > 0 ? std::max(5, options.quality) : params.JpegQual;
+    const int quality = options.quality > 0 ? options.quality : params.JpegQual;
     WritePicture(MakePairPicture(source, view, layout), options.output, quality);
     return 0;
   }
@@ -112,5 +115,5 @@ int Pair(const TRenderOptions& options) {
 }  // namespace
 
 int RunPair(const TRenderOptions& options, std::ostream& err) {
-  return RunGuarded(err, [&] { return Pair(options); });
+  return RunGuarded(err, options, [&] { return Pair(options); });
 }

@@ -71,7 +71,7 @@ int Render(const TRenderOptions& options, std::ostream& err) {
     png->Finish();
     return 0;
   }
-  const int quality = options.quality > 0 ? std::max(5, options.quality) : params.JpegQual;
+  const int quality = options.quality > 0 ? options.quality : params.JpegQual;
   WritePicture(engine.OutputImage, options.output, format, quality);
   return 0;
 }
@@ -79,5 +79,5 @@ int Render(const TRenderOptions& options, std::ostream& err) {
 }  // namespace
 
 int RunRender(const TRenderOptions& options, std::ostream& err) {
-  return RunGuarded(err, [&] { return Render(options, err); });
+  return RunGuarded(err, options, [&] { return Render(options, err); });
 }

@@ -25,7 +25,12 @@ int MakeText(const TRenderOptions& options, std::ostream& err) {
     spec.Width = params.PWidth;
     spec.Height = params.PHeight;
   }
-  const TTextMask mask = MakeTextMask(spec);
+  TTextMask mask;
+  try {
+    mask = MakeTextMask(spec);
+  } catch (const TTextMaskError& e) {
+    throw TBadValueError(e.what());  // the text or the mask's values cannot make a mask
+  }
   if (mask.FontSubstituted)
     err << "dotweave-cli: warning: font '" << spec.Family << "' is not installed; used '"
         << mask.FontFamily << "'\n";
@@ -39,5 +44,5 @@ int MakeText(const TRenderOptions& options, std::ostream& err) {
 }  // namespace
 
 int RunText(const TRenderOptions& options, std::ostream& err) {
-  return RunGuarded(err, [&] { return MakeText(options, err); });
+  return RunGuarded(err, options, [&] { return MakeText(options, err); });
 }

@@ -53,9 +53,7 @@ const char* const kHelpText =
     "                       FMP4 in .avi; .mp4, .webm) in percent, 1..100; 0 (the default)\n"
     "                       gives a good picture\n"
     "  --progress           show a progress bar on standard error\n"
-    "  -h, --help           show this help\n"
-    "\n"
-    "Exit status: 0 success, 1 a file could not be read or written, 2 usage error.\n";
+    "  -h, --help           show this help\n";
 
 namespace {
 
@@ -75,7 +73,7 @@ float ParseFloat(const std::string& text, const std::string& option) {
   errno = 0;
   const double v = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(v) || std::fabs(v) > 1e6)
-    throw TUsageError(option + ": not a number: '" + text + "'");
+    throw TBadValueError(option + ": not a number: '" + text + "'");
   return static_cast<float>(v);
 }
 
@@ -84,20 +82,20 @@ int ParseInt(const std::string& text, const std::string& option, int lo, int hi)
   errno = 0;
   const long v = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || errno != 0 || v < lo || v > hi)
-    throw TUsageError(option + ": expected a whole number from " + std::to_string(lo) + " to " +
-                      std::to_string(hi) + ", got '" + text + "'");
+    throw TBadValueError(option + ": expected a whole number from " + std::to_string(lo) + " to " +
+                         std::to_string(hi) + ", got '" + text + "'");
   return static_cast<int>(v);
 }
 
 std::vector<std::string> Triple(const std::string& text, const std::string& option) {
   auto parts = SplitCommas(text);
-  if (parts.size() != 3) throw TUsageError(option + ": expected three values X,Y,Z");
+  if (parts.size() != 3) throw TBadValueError(option + ": expected three values X,Y,Z");
   return parts;
 }
 
 void ParseSize(const std::string& text, TCliOptions& o) {
   const auto x = text.find_first_of("xX");
-  if (x == std::string::npos) throw TUsageError("--size: expected WxH, got '" + text + "'");
+  if (x == std::string::npos) throw TBadValueError("--size: expected WxH, got '" + text + "'");
   o.width = ParseInt(text.substr(0, x), "--size width", 100, 10000);
   o.height = ParseInt(text.substr(x + 1), "--size height", 100, 10000);
 }
@@ -105,11 +103,11 @@ void ParseSize(const std::string& text, TCliOptions& o) {
 void ParseScaleBy(const std::string& text, TCliOptions& o) {
   o.byX = o.byY = o.byZ = false;
   if (text == "none") return;
-  if (text.empty()) throw TUsageError("--scale-by: expected letters of xyz or 'none'");
+  if (text.empty()) throw TBadValueError("--scale-by: expected letters of xyz or 'none'");
   for (char c : text) {
     bool* flag = c == 'x' ? &o.byX : c == 'y' ? &o.byY : c == 'z' ? &o.byZ : nullptr;
     if (!flag || *flag)
-      throw TUsageError("--scale-by: expected letters of xyz or 'none', got '" + text + "'");
+      throw TBadValueError("--scale-by: expected letters of xyz or 'none', got '" + text + "'");
     *flag = true;
   }
 }
@@ -152,7 +150,7 @@ void ApplyValue(const std::string& name, const std::string& value, TCliOptions& 
   } else if (name == "--codec") {
     exportOnly();
     if (value.size() != 4)
-      throw TUsageError("--codec: expected four characters, got '" + value + "'");
+      throw TBadValueError("--codec: expected four characters, got '" + value + "'");
     o.codec = value;
   } else {
     throw TUsageError("unknown option '" + name + "'");

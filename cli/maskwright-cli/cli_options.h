@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/common/exit_status.h"
+
 struct TCliStep {
   enum TKind { kRotate, kMove } kind;
   float x, y, z;
@@ -25,11 +27,7 @@ struct TCliOptions {
   bool progress = false;
 };
 
-// A command line that makes no sense; main prints its text and the usage line, exit status 2.
-struct TUsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
+// Throws TUsageError, or TBadValueError for a value out of range or of the wrong form.
 TCliOptions ParseCommandLine(const std::vector<std::string>& args);
 extern const char* const kUsage;
 extern const char* const kHelpText;

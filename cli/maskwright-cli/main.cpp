@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,6 @@
 #include "shared/video/video_codecs.h"
 
 namespace {
-
-// A failure the user must see, already worded; exit status 1.
-struct TCliError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 class TProgressBar {
  public:
@@ -66,25 +62,14 @@ struct TCliHost : TQuietMaskHost {
 };
 
 void LoadOrFail(TMaskCore& core, TCliHost& host, const std::string& name) {
-  if (ModelReaderFor(name) == TModelReader::None)
-    throw TCliError(name + ": " + kUnsupportedInputType);
-  try {
-    LoadModel(core, host, name);
-  } catch (const TFileError& e) {
-    throw TCliError(e.what());
-  }
+  if (ModelReaderFor(name) == TModelReader::None) throw TFileError(name, kUnsupportedInputType);
+  LoadModel(core, host, name);
   core.ModelLoaded = true;
   CaptureLoadedModel(core);
 }
 
 // In the format the name's extension says; a mask written as JPEG keeps what it can of its depths.
-void Save(const TDIB& mask, const std::string& path) {
-  try {
-    WritePicture(mask, path, 100);
-  } catch (const TFileError& e) {
-    throw TCliError(e.what());
-  }
-}
+void Save(const TDIB& mask, const std::string& path) { WritePicture(mask, path, 100); }
 
 // One line on standard error; the exit status stays 0.
 void Warn(const std::string& text) {
@@ -148,7 +133,7 @@ void OpenVideo(TVideoWriter& writer, const TCliOptions& o, const TDIB& mask) {
   if (!writer.OpenOutput(&mask, o.output)) {
     writer.ErrorText(error);
     if (!error.empty()) error = " (" + error + ")";
-    throw TCliError(o.output + ": cannot create file" + error);
+    throw TFileError(o.output, "cannot create file" + error);
   }
   TCompressOptions options;
   writer.GetCompressOptions(options);
@@ -200,9 +185,9 @@ void ExportAvi(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
     std::string error;
     writer.ErrorText(error);
     writer.DiscardOutput();  // the earlier file stays
-    throw TCliError(o.output + ": Error writing rendered frame: " + error);
+    throw TFileError(o.output, "Error writing rendered frame: " + error);
   }
-  if (!writer.CloseOutput()) throw TCliError(o.output + ": Error writing file");
+  if (!writer.CloseOutput()) throw TFileError(o.output, "Error writing file");
 }
 
 void Export(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
@@ -255,24 +240,21 @@ std::string ModelFilesHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TCliOptions o;
   try {
-    const TCliOptions o = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    o = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (o.command == TCliOptions::kHelp) {
       std::fputs(kUsage, stdout);
       std::fputs("\n", stdout);
       std::fputs(kHelpText, stdout);
       std::fputs(ModelFilesHelp().c_str(), stdout);
-      return 0;
+      std::fputs("\n", stdout);
+      std::fputs(kExitStatusHelp, stdout);
+      return kExitSuccess;
     }
     return Run(o);
-  } catch (const TUsageError& e) {
-    std::fprintf(stderr, "maskwright-cli: %s\n%s", e.what(), kUsage);
-    return 2;
-  } catch (const TCliError& e) {
-    std::fprintf(stderr, "maskwright-cli: %s\n", e.what());
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "maskwright-cli: %s\n", e.what());
-    return 1;
+  } catch (...) {
+    std::fflush(stderr);
+    return ReportFailure(std::cerr, "maskwright-cli", kUsage, o.output);
   }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/utf8.h"
+
 TTextMaskSpec PreviewTextMaskSpec(const TTextMaskSpec& spec, int longestSide) {
   const int longest = std::max(spec.Width, spec.Height);
   const int shortest = std::min(spec.Width, spec.Height);
@@ -26,32 +28,12 @@ TTextMaskSpec PreviewTextMaskSpec(const TTextMaskSpec& spec, int longestSide) {
 
 namespace {
 
-// The code point at text[i] and its length in bytes; length 1 and kBad for a byte that starts no
-// well-formed UTF-8 sequence.
-constexpr char32_t kBad = 0xFFFFFFFF;
-std::pair<char32_t, std::size_t> NextCodePoint(const std::string& text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return {lead, 1};
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || i + length > text.size()) return {kBad, 1};
-  char32_t code = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return {kBad, 1};
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-    return {kBad, 1};
-  return {code, length};
-}
-
 // Letters and digits of every script stay in the name; spaces, punctuation and symbols (the
 // Latin-1 ones, the general punctuation up to the misc. symbols, the CJK ones) separate words.
 bool NameCharacter(char32_t c) {
   if (c < 0x80)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-  if (c == kBad || c <= 0xBF || c == 0xD7 || c == 0xF7) return false;
+  if (c == kBadCodePoint || c <= 0xBF || c == 0xD7 || c == 0xF7) return false;
   if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x303F)) return false;
   if ((c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c >= 0xFFF0) return false;
   return true;

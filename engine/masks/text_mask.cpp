@@ -5,6 +5,7 @@
 #include FT_BBOX_H
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 #include <hb.h>
@@ -16,6 +17,7 @@
 
 #include "engine/masks/distance_transform.h"
 #include "platform/color.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -26,8 +28,8 @@ struct TFontChoice {
   int index = 0;
   std::string family;
   bool substituted = false;
-  bool embolden = false;  // bold asked for, the font has none
-  bool slant = false;     // italic asked for, the font has none
+  bool embolden = false;  // bold asked for, the font file has none
+  bool slant = false;     // italic asked for, the font file has none
 };
 
 std::string Lower(std::string_view text) {
@@ -75,11 +77,6 @@ bool MatchFont(const std::string& family, bool bold, bool italic, TFontChoice& c
       if (i == 0) choice.family = reinterpret_cast<const char*>(name);
       if (Lower(reinterpret_cast<const char*>(name)) == wanted) choice.substituted = false;
     }
-    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-    choice.embolden = bold && weight < FC_WEIGHT_DEMIBOLD;
-    choice.slant = italic && slant == FC_SLANT_ROMAN;
   }
   FcPatternDestroy(match);
   return ok;
@@ -113,6 +110,20 @@ struct TFtFace {
   }
   ~TFtFace() { FT_Done_Face(face); }
 };
+
+// The style of the font file itself. fontconfig's match may claim bold or italic for a file that
+// has neither (it would have the renderer synthesise them), so its word is not taken.
+bool FaceIsBold(FT_Face face) {
+  if (face->style_flags & FT_STYLE_FLAG_BOLD) return true;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  return os2 && os2->version != 0xFFFF && os2->usWeightClass >= 600;
+}
+
+bool FaceIsItalic(FT_Face face) {
+  if (face->style_flags & FT_STYLE_FLAG_ITALIC) return true;
+  const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+  return post && post->italicAngle != 0;
+}
 
 struct TGlyphDeleter {
   void operator()(FT_GlyphRec_* glyph) const { FT_Done_Glyph(glyph); }
@@ -204,7 +215,9 @@ TShapedLine ShapeLine(hb_font_t* font, const std::string& line) {
 // within the widest one.
 TLayout LayOut(FT_Face face, const TFontChoice& font, const std::vector<std::string>& lines,
                double size, TTextAlign align) {
-  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72);
+  if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72))
+    throw TTextMaskError("the font cannot be drawn at " + std::to_string(std::lround(size)) +
+                         " pixels per em");
   hb_font_t* hbFont = hb_ft_font_create_referenced(face);
   hb_ft_font_set_load_flags(hbFont, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
   std::vector<TShapedLine> shaped;
@@ -245,7 +258,11 @@ double FitSize(FT_Face face, const TFontChoice& font, const std::vector<std::str
   const TLayout probe = LayOut(face, font, lines, kProbe, spec.Align);
   if (!probe.Ink()) throw TTextMaskError("the text has nothing to show");
   const double inkW = (probe.inkX1 - probe.inkX0) / 64.0, inkH = (probe.inkY1 - probe.inkY0) / 64.0;
-  return kProbe * std::min(kTextFitShare * spec.Width / inkW, kTextFitShare * spec.Height / inkH);
+  const double fit =
+      kProbe * std::min(kTextFitShare * spec.Width / inkW, kTextFitShare * spec.Height / inkH);
+  // A tiny mark (a dot) in a large mask would ask for more than a font can be scaled to; it
+  // stays at the largest size and covers less of the mask.
+  return std::min(fit, static_cast<double>(kMaxTextFontSize));
 }
 
 // ---- rasterising ------------------------------------------------------------------------------
@@ -345,9 +362,29 @@ void ShapeEdges(const TTextMaskSpec& spec, const TCanvas& canvas, TTextMask& mas
   }
 }
 
-void CheckSpec(const TTextMaskSpec& spec) {
-  if (spec.Text.find_first_not_of(" \t\r\n") == std::string::npos)
+// Line breaks and tabs lay out the text; every other control character would be an empty box.
+bool IsControl(char32_t c) {
+  return (c < 0x20 && c != '\n' && c != '\t' && c != '\r') || (c >= 0x7F && c <= 0x9F);
+}
+
+void CheckText(const std::string& text) {
+  int characters = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [code, length] = NextCodePoint(text, i);
+    if (code == kBadCodePoint) throw TTextMaskError("the text is not valid UTF-8");
+    if (IsControl(code))
+      throw TTextMaskError("the text holds a control character, which has no sign");
+    if (++characters > kMaxTextLength)
+      throw TTextMaskError("the text is longer than " + std::to_string(kMaxTextLength) +
+                           " characters");
+    i += length;
+  }
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos)
     throw TTextMaskError("the text is empty");
+}
+
+void CheckSpec(const TTextMaskSpec& spec) {
+  CheckText(spec.Text);
   if (spec.Width < kMinTextMaskSide || spec.Height < kMinTextMaskSide ||
       spec.Width > kMaxTextMaskSide || spec.Height > kMaxTextMaskSide)
     throw TTextMaskError("the mask size " + std::to_string(spec.Width) + "x" +
@@ -372,9 +409,11 @@ void CheckSpec(const TTextMaskSpec& spec) {
 
 TTextMask MakeTextMask(const TTextMaskSpec& spec) {
   CheckSpec(spec);
-  const TFontChoice font = ChooseFont(spec);
+  TFontChoice font = ChooseFont(spec);
   TFtLibrary lib;
   TFtFace face(lib.lib, font);
+  font.embolden = spec.Bold && !FaceIsBold(face.face);
+  font.slant = spec.Italic && !FaceIsItalic(face.face);
   const std::vector<std::string> lines = SplitLines(spec.Text);
   const double size = spec.FontSize > 0 ? spec.FontSize : FitSize(face.face, font, lines, spec);
   if (size < 1) throw TTextMaskError("the mask is too small for this text");

@@ -3,8 +3,10 @@
 // right-to-left lines), its outlines come from FreeType through the font fontconfig picks for the
 // family, and its edge is shaped by the exact Euclidean distance to the background.
 //
-// Errors: TTextMaskError with a message for the user (an empty text, a size out of range, equal
-// depths, a text too large for the mask at a fixed font size, no usable font). A family that is not
+// Errors: TTextMaskError with a message for the user (an empty text, a text that is not UTF-8,
+// holds control characters or is longer than kMaxTextLength, a size out of range, equal depths, a
+// text too large for the mask at a fixed font size, no usable font). Bold and italic that the
+// font file lacks are drawn: the outlines emboldened or slanted. A family that is not
 // installed is no error: fontconfig's nearest font is used and the result names it.
 #include <cstdint>
 #include <stdexcept>
@@ -29,6 +31,9 @@ inline constexpr int kMinTextMaskSide = 16;
 inline constexpr int kMaxTextMaskSide = 8192;
 // Pixels per em of a given font size (0 fits the text instead).
 inline constexpr int kMaxTextFontSize = 4 * kMaxTextMaskSide;
+// The longest text, in characters: a mask hides a few words, and every character costs a glyph
+// outline and shaping on each change (the text dialog's field holds no more either).
+inline constexpr int kMaxTextLength = 1000;
 // A fitted text spans this share of the mask's width (and no more of its height).
 inline constexpr double kTextFitShare = 0.8;
 

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <regex>
+
+#include "shared/core/html_scan.h"
 
 namespace {
 
@@ -13,6 +14,11 @@ constexpr char kTopicSeparator[] = "::/";
 // Objects larger than this are not help pages; the limit keeps a damaged file from asking for
 // gigabytes.
 constexpr LONGUINT64 kMaxObject = 64u << 20;
+
+constexpr LONGUINT64 kMaxBlock = 1u << 20;
+constexpr char kResetTable[] =
+    "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
+    "InstanceData/ResetTable";
 
 std::string Rooted(const std::string& path) { return path.starts_with("/") ? path : "/" + path; }
 
@@ -42,38 +48,45 @@ THelpAddress SplitHelpAddress(const std::string& address) {
 
 std::vector<TContentsEntry> ParseContents(const std::string& hhc) {
   // Tags in order: list starts and ends change the depth, each object is one entry.
-  static const std::regex tag(R"(<\s*(/?)\s*(ul|object)\b[^>]*>|<\s*param\s+([^>]*)>)",
-                              std::regex::icase);
-  static const std::regex param(R"re(name\s*=\s*"([^"]*)"\s+value\s*=\s*"([^"]*)")re",
-                                std::regex::icase);
   std::vector<TContentsEntry> entries;
   int depth = -1;
   TContentsEntry entry;
-  for (std::sregex_iterator it(hhc.begin(), hhc.end(), tag), end; it != end; ++it) {
-    const std::smatch& m = *it;
-    std::string kind = m[2].str();
-    std::transform(kind.begin(), kind.end(), kind.begin(), ::tolower);
-    const bool closing = m[1].length() > 0;
-    if (kind == "ul") {
-      depth += closing ? -1 : 1;
-    } else if (kind == "object") {
-      if (closing && !entry.Name.empty()) entries.push_back(entry);
+  THtmlScanner scanner(hhc);
+  for (THtmlToken token; scanner.Next(token);) {
+    if (token.Kind != THtmlToken::TKind::Tag) continue;
+    if (token.Name == "ul") {
+      depth += token.Closing ? -1 : 1;
+    } else if (token.Name == "object") {
+      if (token.Closing && !entry.Name.empty()) entries.push_back(entry);
       entry = {"", "", std::max(depth, 0)};
-    } else {
-      std::smatch p;
-      const std::string attributes = m[3].str();
-      if (!std::regex_search(attributes, p, param)) continue;
-      std::string name = p[1].str();
+    } else if (token.Name == "param" && !token.Closing) {
+      std::string name = HtmlAttribute(token.Attributes, "name").value_or("");
       std::transform(name.begin(), name.end(), name.begin(), ::tolower);
-      if (name == "name") entry.Name = p[2].str();
-      if (name == "local") entry.Local = p[2].str();
+      const std::string value = HtmlAttribute(token.Attributes, "value").value_or("");
+      if (name == "name") entry.Name = value;
+      if (name == "local") entry.Local = value;
     }
   }
   return entries;
 }
 
 TChmFile::TChmFile(const std::string& path) : chm_(chm_open(path.c_str())) {
+  if (chm_ && !SaneBlocks()) {
+    chm_close(chm_);
+    chm_ = nullptr;
+  }
   if (chm_) ReadSystem();
+}
+
+// chmlib allocates one buffer of the compressed section's block length, as the file states it,
+// for every block it decompresses: a damaged length would cost gigabytes. Compilers write 32 KB.
+bool TChmFile::SaneBlocks() const {
+  const std::optional<std::string> table = ReadObject(kResetTable);
+  if (!table) return true;  // nothing compressed
+  if (table->size() < 40) return false;
+  std::uint64_t blockLength = 0;
+  for (int i = 7; i >= 0; --i) blockLength = blockLength << 8 | std::uint8_t((*table)[32 + i]);
+  return blockLength > 0 && blockLength <= kMaxBlock;
 }
 
 TChmFile::~TChmFile() {
@@ -81,10 +94,13 @@ TChmFile::~TChmFile() {
 }
 
 std::optional<std::string> TChmFile::Read(const std::string& path) const {
+  return ReadObject(Rooted(path));
+}
+
+std::optional<std::string> TChmFile::ReadObject(const std::string& path) const {
   if (!chm_) return std::nullopt;
   chmUnitInfo ui;
-  if (chm_resolve_object(chm_, Rooted(path).c_str(), &ui) != CHM_RESOLVE_SUCCESS)
-    return std::nullopt;
+  if (chm_resolve_object(chm_, path.c_str(), &ui) != CHM_RESOLVE_SUCCESS) return std::nullopt;
   if (ui.length > kMaxObject) return std::nullopt;
   std::string data(static_cast<std::size_t>(ui.length), '\0');
   const LONGINT64 got =

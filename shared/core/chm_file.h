@@ -45,6 +45,8 @@ class TChmFile {
 
  private:
   void ReadSystem();
+  bool SaneBlocks() const;
+  std::optional<std::string> ReadObject(const std::string& path) const;  // path as stored
 
   chmFile* chm_ = nullptr;
   std::string defaultTopic_;

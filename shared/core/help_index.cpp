@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
-#include <regex>
+#include <string_view>
 
 #include "shared/core/chm_file.h"
+#include "shared/core/html_scan.h"
 
 namespace {
 
@@ -26,15 +26,35 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-std::string Between(const std::string& html, const std::regex& pattern) {
-  std::smatch m;
-  return std::regex_search(html, m, pattern) ? m[1].str() : std::string();
-}
-
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+constexpr std::size_t kLongestTitle = 256;  // bytes
+
+// The page's title (its first <title>, as text) and its "keywords" meta line.
+void ReadHead(const std::string& html, std::string& title, std::string& keywords) {
+  bool haveTitle = false, haveKeywords = false;
+  THtmlScanner scanner(html);
+  for (THtmlToken token; scanner.Next(token) && !(haveTitle && haveKeywords);) {
+    if (token.Kind == THtmlToken::TKind::Raw && token.Name == "title" && !haveTitle) {
+      title = Trimmed(HelpPageText(std::string(token.Source)));
+      // A title runs on one line of a list: a damaged page's title is cut (at a character).
+      if (title.size() > kLongestTitle) {
+        std::size_t cut = kLongestTitle;
+        while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
+        title.resize(cut);
+      }
+      haveTitle = true;
+    } else if (token.Kind == THtmlToken::TKind::Tag && token.Name == "meta" && !haveKeywords) {
+      const auto name = HtmlAttribute(token.Attributes, "name");
+      if (!name || HelpLowerCase(*name) != "keywords") continue;
+      keywords = HtmlAttribute(token.Attributes, "content").value_or("");
+      haveKeywords = true;
+    }
+  }
 }
 
 // Counts the words of `words` that start with `prefix`.
@@ -65,20 +85,46 @@ std::string HelpLowerCase(const std::string& text) {
 }
 
 std::string HelpPageText(const std::string& html) {
-  static const std::regex hidden("<(head|script|style)[^>]*>[\\s\\S]*?</\\1>", std::regex::icase);
-  static const std::regex tag("<[^>]*>");
-  std::string text = std::regex_replace(html, hidden, " ");
-  text = std::regex_replace(text, tag, " ");
-  for (const auto& [entity, plain] :
-       {std::pair{"&nbsp;", " "}, std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"},
-        std::pair{"&quot;", "\""}, std::pair{"&#39;", "'"}, std::pair{"&amp;", "&"}}) {
-    for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos;) {
-      text.replace(at, std::strlen(entity), plain);
-      at += std::strlen(plain);
+  // The head's words are held back until the head ends; a head that never ends (no </head>, no
+  // <body>) hid nothing.
+  std::string text, head;
+  bool inHead = false;
+  THtmlScanner scanner(html);
+  for (THtmlToken token; scanner.Next(token);) {
+    using TKind = THtmlToken::TKind;
+    const bool headEnds = token.Kind == TKind::Tag &&
+                          (token.Name == "body" || (token.Name == "head" && token.Closing));
+    if (inHead && headEnds) {
+      inHead = false;
+      head.clear();
+    } else if (token.Kind == TKind::Tag && token.Name == "head" && !token.Closing) {
+      inHead = true;
     }
+    std::string& out = inHead ? head : text;
+    if (token.Kind == TKind::Text || (token.Kind == TKind::Raw && token.Name == "title"))
+      out += token.Source;
+    else if (token.Kind != TKind::Raw)
+      out += ' ';  // a tag or comment separates words
   }
+  text += head;
+  // One pass: entities decoded, blanks folded (replacing in place would cost the page's length
+  // for every entity).
+  static const std::pair<std::string_view, char> kEntities[] = {{"&nbsp;", ' '}, {"&lt;", '<'},
+                                                                {"&gt;", '>'},   {"&quot;", '"'},
+                                                                {"&#39;", '\''}, {"&amp;", '&'}};
   std::string folded;
-  for (const char c : text) {
+  folded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '&') {
+      const std::string_view rest = std::string_view(text).substr(i);
+      for (const auto& [entity, plain] : kEntities)
+        if (rest.starts_with(entity)) {
+          c = plain;
+          i += entity.size() - 1;
+          break;
+        }
+    }
     const bool blank = std::isspace(static_cast<unsigned char>(c));
     if (blank && (folded.empty() || folded.back() == ' ')) continue;
     folded += blank ? ' ' : c;
@@ -87,37 +133,33 @@ std::string HelpPageText(const std::string& html) {
 }
 
 THelpIndex::THelpIndex(const TChmFile& file) {
-  static const std::regex title("<title>([\\s\\S]*?)</title>", std::regex::icase);
-  static const std::regex keywords(
-      "<meta\\s+name=\"keywords\"\\s+content=\"([^\"]*)\"", std::regex::icase);
   std::vector<std::string> pages = file.Pages();
   std::sort(pages.begin(), pages.end());
   for (const std::string& page : pages) {
     if (!page.ends_with(".htm") && !page.ends_with(".html")) continue;
-    const std::optional<std::string> html = file.Read(page);
-    if (!html) continue;
-    THelpTopic topic;
-    topic.Page = page;
-    topic.Title = Trimmed(HelpPageText(Between(*html, title)));
-    topic.Text = HelpLowerCase(HelpPageText(*html));
-    std::string list = Between(*html, keywords);
-    for (std::size_t start = 0; start <= list.size();) {
-      const std::size_t comma = std::min(list.find(',', start), list.size());
-      const std::string word = Trimmed(list.substr(start, comma - start));
-      if (!word.empty()) topic.Keywords.push_back(word);
-      start = comma + 1;
-    }
-    topics_.push_back(std::move(topic));
+    if (const std::optional<std::string> html = file.Read(page)) AddPage(page, *html);
+  }
+}
+
+void THelpIndex::AddPage(const std::string& page, const std::string& html) {
+  THelpTopic topic;
+  topic.Page = page;
+  std::string list;
+  ReadHead(html, topic.Title, list);
+  topic.Text = HelpLowerCase(HelpPageText(html));
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string word = Trimmed(list.substr(start, comma - start));
+    if (!word.empty()) topic.Keywords.push_back(word);
+    start = comma + 1;
   }
   // One entry per keyword without regard to case, under the spelling met first.
-  std::map<std::string, std::string> spelling;
-  for (const THelpTopic& topic : topics_)
-    for (const std::string& word : topic.Keywords) {
-      const std::string key = HelpLowerCase(word);
-      const std::string& shown = spelling.emplace(key, word).first->second;
-      std::vector<std::string>& list = keywords_[shown];
-      if (std::find(list.begin(), list.end(), topic.Page) == list.end()) list.push_back(topic.Page);
-    }
+  for (const std::string& word : topic.Keywords) {
+    const std::string& shown = spelling_.emplace(HelpLowerCase(word), word).first->second;
+    std::vector<std::string>& naming = keywords_[shown];
+    if (std::find(naming.begin(), naming.end(), page) == naming.end()) naming.push_back(page);
+  }
+  topics_.push_back(std::move(topic));
 }
 
 std::vector<const THelpTopic*> THelpIndex::Search(const std::string& query) const {

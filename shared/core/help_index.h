@@ -25,6 +25,8 @@ class THelpIndex {
   THelpIndex() = default;
   // Reads every .htm page of the file (a closed file gives an empty index).
   explicit THelpIndex(const TChmFile& file);
+  // Adds one page (any bytes: a damaged page gives what text it has).
+  void AddPage(const std::string& page, const std::string& html);
 
   // Topics holding every word of `query` as the start of one of their words (without regard to
   // case); the most hits first, a hit in the title counting more. An empty query finds nothing.
@@ -36,4 +38,5 @@ class THelpIndex {
  private:
   std::vector<THelpTopic> topics_;
   std::map<std::string, std::vector<std::string>> keywords_;
+  std::map<std::string, std::string> spelling_;  // lower case -> the spelling met first
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "cli/common/exit_status.h"
 #include "cli_test_support.h"
 #include "platform/bmp.h"
 #include "platform/bmp_sequence.h"
@@ -139,7 +140,7 @@ TEST_F(DotweaveCliAnimate, UnreadableInputsExitWithOneAndLeaveNoOutput) {
   for (const auto& [input, reason] : cases) {
     WriteBmp(Mask(0), Path("m0000.png"));
     const TResult r = Run(kCli, Args(input, "out.avi", {"--set", "Randm=1"}));
-    EXPECT_EQ(r.status, 1) << input << ": " << r.err;
+    EXPECT_EQ(r.status, kExitUnreadable) << input << ": " << r.err;
     EXPECT_EQ(cli_test::LineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(Path("out.avi"))) << input;
@@ -154,27 +155,27 @@ TEST_F(DotweaveCliAnimate, FailedRunKeepsTheEarlierOutput) {
   WriteBytes(Path("b0002.bmp"), "BM not a picture");
   WriteBytes(Path("out.avi"), "earlier");
   const TResult r = Run(kCli, Args(Path("b0000.bmp"), "out.avi", {"--set", "Randm=1"}));
-  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.status, kExitUnreadable) << r.err;
   std::ifstream in(Path("out.avi"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
   for (const auto& entry : std::filesystem::directory_iterator(Path(".")))
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
-TEST_F(DotweaveCliAnimate, UsageErrorsExitWithTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"animate", Path("m0000.bmp"), "-o", Path("out.bmp"), "--set", "Randm=1"},
-      {"animate", Path("m0000.bmp"), "-o", Path("out.avi"), "--fps", "0"},
-      {"animate", Path("m0000.bmp"), "-o", Path("out.avi"), "--fps", "101"},
-      {"animate", Path("m0000.bmp"), "-o", Path("out.avi"), "--codec", "FFV"},
-      {"render", Path("m0000.bmp"), "-o", Path("out.png"), "--fps", "25"},
-      {"animate", "-o", Path("out.avi")},
+TEST_F(DotweaveCliAnimate, CommandLineMistakesAndBadValues) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"animate", Path("m0000.bmp"), "-o", Path("out.bmp"), "--set", "Randm=1"}, kExitUsage},
+      {{"animate", Path("m0000.bmp"), "-o", Path("out.avi"), "--fps", "0"}, kExitBadValue},
+      {{"animate", Path("m0000.bmp"), "-o", Path("out.avi"), "--fps", "101"}, kExitBadValue},
+      {{"animate", Path("m0000.bmp"), "-o", Path("out.avi"), "--codec", "FFV"}, kExitBadValue},
+      {{"render", Path("m0000.bmp"), "-o", Path("out.png"), "--fps", "25"}, kExitUsage},
+      {{"animate", "-o", Path("out.avi")}, kExitUsage},
   };
-  for (const auto& args : cases) {
+  for (const auto& [args, status] : cases) {
     const TResult r = Run(kCli, args);
     std::string line;
     for (const std::string& arg : args) line += arg + ' ';
-    EXPECT_EQ(r.status, 2) << line << ": " << r.err;
+    EXPECT_EQ(r.status, status) << line << ": " << r.err;
     EXPECT_FALSE(std::filesystem::exists(Path("out.avi")));
   }
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/common/exit_status.h"
 #include "cli_test_support.h"
 #include "platform/bmp.h"
 #include "platform/jpeg.h"
@@ -82,7 +83,7 @@ class DotweaveCliErrors : public cli_test::TScratch {
   }
 };
 
-TEST_F(DotweaveCliErrors, UnreadableInputsExitWithOneAndNameTheFile) {
+TEST_F(DotweaveCliErrors, UnreadableInputsExitAsSuchAndNameTheFile) {
   WriteBytes(Path("empty.bmp"), "");
   WriteBytes(Path("empty.png"), "");
   WriteBytes(Path("zero.bmp"), ZeroWidthBmp());
@@ -110,7 +111,7 @@ TEST_F(DotweaveCliErrors, UnreadableInputsExitWithOneAndNameTheFile) {
   for (const std::string& mask : masks) {
     for (const char* out : {"o.bmp", "o.png"}) {
       const TResult r = Run(kCli, {"render", mask, "-o", Path(out), "--set", "Randm=1"});
-      EXPECT_EQ(r.status, 1) << mask << ": " << r.err;
+      EXPECT_EQ(r.status, kExitUnreadable) << mask << ": " << r.err;
       EXPECT_EQ(cli_test::LineCount(r.err), 1) << r.err;
       EXPECT_NE(r.err.find(std::filesystem::path(mask).filename().string()), std::string::npos)
           << r.err;
@@ -139,7 +140,7 @@ TEST_F(DotweaveCliErrors, UnreadableTextureOrConfigExitWithOne) {
     args.insert(args.end(), extra.begin(), extra.end());
     if (extra[0] == "--config") args.insert(args.end(), {"--set", "Randm=1"});
     const TResult r = Run(kCli, args);
-    EXPECT_EQ(r.status, 1) << extra[1] << ": " << r.err;
+    EXPECT_EQ(r.status, kExitUnreadable) << extra[1] << ": " << r.err;
     EXPECT_EQ(cli_test::LineCount(r.err), 1);
     EXPECT_NE(r.err.find(std::filesystem::path(extra[1]).filename().string()), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Path("o.png")));
@@ -160,16 +161,16 @@ TEST_F(DotweaveCliErrors, SettingsTheRendererCannotUseAreRefused) {
                                      Path("o.png"), "--set",          "Randm=1"};
     for (const auto& s : settings) args.insert(args.end(), {"--set", s});
     const TResult r = Run(kCli, args);
-    EXPECT_EQ(r.status, 1) << settings.back() << ": " << r.err;
+    EXPECT_EQ(r.status, kExitBadValue) << settings.back() << ": " << r.err;
     EXPECT_EQ(cli_test::LineCount(r.err), 1);
     EXPECT_FALSE(std::filesystem::exists(Path("o.png")));
   }
 }
 
-TEST_F(DotweaveCliErrors, UnwritableOutputExitsWithOneAndKeepsNoPartialFile) {
+TEST_F(DotweaveCliErrors, UnwritableOutputExitsAsSuchAndKeepsNoPartialFile) {
   const TResult missingFolder =
       Run(kCli, {"render", Path("good.bmp"), "-o", Path("nofolder/o.png"), "--set", "Randm=1"});
-  EXPECT_EQ(missingFolder.status, 1) << missingFolder.err;
+  EXPECT_EQ(missingFolder.status, kExitUnwritable) << missingFolder.err;
   EXPECT_NE(missingFolder.err.find("o.png"), std::string::npos);
 
   if (::geteuid() != 0) {  // root writes anywhere
@@ -177,14 +178,14 @@ TEST_F(DotweaveCliErrors, UnwritableOutputExitsWithOneAndKeepsNoPartialFile) {
     ::chmod(Path("ro").c_str(), 0555);
     const TResult readOnly =
         Run(kCli, {"render", Path("good.bmp"), "-o", Path("ro/o.bmp"), "--set", "Randm=1"});
-    EXPECT_EQ(readOnly.status, 1);
+    EXPECT_EQ(readOnly.status, kExitUnwritable);
     ::chmod(Path("ro").c_str(), 0755);
   }
   // An existing output is replaced whole or not at all.
   WriteBytes(Path("keep.bmp"), "old");
   const TResult bad =
       Run(kCli, {"render", Path("missing.bmp"), "-o", Path("keep.bmp"), "--set", "Randm=1"});
-  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.status, kExitUnreadable);
   EXPECT_EQ(cli_test::Slurp(Path("keep.bmp")), "old");
 }
 

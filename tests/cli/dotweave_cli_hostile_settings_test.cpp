@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "cli/common/exit_status.h"
 #include "cli_test_support.h"
 #include "platform/bmp.h"
 
@@ -106,7 +107,7 @@ TEST_F(DotweaveCliHostileSettings, EachRendersOrStopsWithOneLine) {
       EXPECT_TRUE(std::filesystem::exists(out));
       EXPECT_EQ(r.err, "");
     } else {
-      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_EQ(r.status, kExitBadValue) << r.err;
       EXPECT_EQ(cli_test::LineCount(r.err), 1) << r.err;
       EXPECT_FALSE(std::filesystem::exists(out));
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/common/exit_status.h"
 #include "cli_test_support.h"
 #include "engine/pairs/pair_layouts.h"
 #include "engine/pairs/view_synthesis.h"
@@ -245,7 +246,7 @@ TEST_F(DotweaveCliPair, Mp4HoldsTheLoopForThreeSeconds) {
   }
 }
 
-TEST_F(DotweaveCliPair, UsageErrorsExitWithTwo) {
+TEST_F(DotweaveCliPair, CommandLineMistakesAndBadValues) {
   const std::string mask = Path("mask.bmp"), photo = Path("photo.bmp");
   const std::vector<std::vector<std::string>> incomplete = {
       {"pair", mask, "-o", Path("o.png")},
@@ -270,9 +271,14 @@ TEST_F(DotweaveCliPair, UsageErrorsExitWithTwo) {
     cases.push_back(args);
   }
   for (const auto& args : cases) {
+    // A value out of range is said in one line; a command of the wrong form gets the usage too.
+    const std::string& last = args.back();
+    const std::string& option = args[args.size() - 2];
+    const bool badValue =
+        option == "--strength" || (option == "--layout" && last == "side") || last == "1";
     const TResult r = Run(kCli, args);
-    EXPECT_EQ(r.status, 2) << args.back() << ": " << r.err;
-    EXPECT_NE(r.err.find("usage: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, badValue ? kExitBadValue : kExitUsage) << last << ": " << r.err;
+    EXPECT_EQ(r.err.find("usage: ") != std::string::npos, !badValue) << r.err;
   }
   EXPECT_TRUE(OtherFiles({"mask.bmp", "mask.png", "photo.bmp"}).empty());
 }
@@ -300,7 +306,7 @@ TEST_F(DotweaveCliPair, BadFilesExitWithOneLine) {
     if (earlier) std::ofstream(Path(c.out)) << "earlier";
     const TResult r =
         Run(kCli, {"pair", Path(c.mask), "--image", Path(c.image), "-o", Path(c.out)});
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, earlier ? kExitUnreadable : kExitUnwritable) << r.err;
     EXPECT_EQ(cli_test::LineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     if (earlier) EXPECT_EQ(cli_test::Slurp(Path(c.out)), "earlier");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/common/exit_status.h"
 #include "cli_test_support.h"
 #include "platform/bmp.h"
 #include "platform/jpeg.h"
@@ -262,7 +263,7 @@ TEST_F(DotweaveCli, UsageErrorsExitWithTwo) {
   };
   for (const auto& args : cases) {
     const TResult r = Run(kCli, args);
-    EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args) << r.err;
+    EXPECT_EQ(r.status, kExitUsage) << ::testing::PrintToString(args) << r.err;
     EXPECT_NE(r.err.find("usage:"), std::string::npos);
   }
   EXPECT_TRUE(OtherFiles({"mask.bmp"}).empty());
@@ -320,10 +321,10 @@ TEST_F(DotweaveCli, FlatMaskWarnsAndMisnamedFilesWork) {
   EXPECT_EQ(misnamed.status, 0) << misnamed.err;
   EXPECT_EQ(misnamed.err, "");
   EXPECT_EQ(cli_test::Slurp(Path("out.JPEG")).substr(0, 2), "\xFF\xD8");
-  for (const char* bad : {"101", "-1", "x", "5x"}) {
+  for (const char* bad : {"101", "-1", "x", "5x", "3"}) {
     const TResult r = Run(kCli, {"render", Path("mask.jpeg"), "-o", Path("q.jpg"), "--set",
                                  "Randm=1", "--quality", bad});
-    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.status, kExitBadValue) << bad;
   }
 }
 

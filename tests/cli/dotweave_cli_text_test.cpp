@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "cli/common/exit_status.h"
 #include "cli_test_support.h"
 #include "platform/picture_file.h"
 
@@ -56,29 +57,53 @@ TEST_F(DotweaveCliText, BadInputWritesNothing) {
     int status;
     const char* message;
   };
-  // Status 1: a command line of the right form whose text cannot become a mask (one line);
-  // status 2: a command line of the wrong form (its line, then the usage).
+  // A value the tool does not take: one line. A command line of the wrong form: its line, then
+  // the usage.
   const Case cases[] = {
-      {{"text", "", "--size", "200x100"}, 1, "the text is empty"},
-      {{"text", " \\n ", "--size", "200x100"}, 1, "the text is empty"},
-      {{"text", "Hi", "--size", "8x100"}, 1, "outside 16 to 8192"},
-      {{"text", "Hi", "--size", "9000x100"}, 1, "outside 16 to 8192"},
-      {{"text", "Hi", "--set", "CustomRez=1", "--set", "PWidth=10000"}, 1, "outside 16 to 8192"},
-      {{"text", "Wide text", "--size", "200x100", "--font-size", "400"}, 1,
+      {{"text", "", "--size", "200x100"}, kExitBadValue, "the text is empty"},
+      {{"text", " \\n ", "--size", "200x100"}, kExitBadValue, "the text is empty"},
+      {{"text", "\x01\x02", "--size", "200x100"}, kExitBadValue, "control character"},
+      {{"text", "Hi\x1b[0m", "--size", "200x100"}, kExitBadValue, "control character"},
+      {{"text",
+        "Gr\xfc\xdf"
+        "e",
+        "--size", "200x100"},
+       kExitBadValue,
+       "not valid UTF-8"},
+      {{"text", "\xed\xa0\x80", "--size", "200x100"}, kExitBadValue, "not valid UTF-8"},
+      {{"text", std::string(1001, 'x'), "--size", "200x100"},
+       kExitBadValue,
+       "longer than 1000 characters"},
+      {{"text", "Hi", "--size", "8x100"}, kExitBadValue, "--size needs a number from 16 to 8192"},
+      {{"text", "Hi", "--size", "9000x100"},
+       kExitBadValue,
+       "--size needs a number from 16 to 8192"},
+      {{"text", "Hi", "--size", "-1x5"}, kExitBadValue, "--size needs a number from 16 to 8192"},
+      {{"text", "Hi", "--size", "0x0"}, kExitBadValue, "--size needs a number from 16 to 8192"},
+      {{"text", "Hi", "--set", "CustomRez=1", "--set", "PWidth=10000"},
+       kExitBadValue,
+       "outside 16 to 8192"},
+      {{"text", "Wide text", "--size", "200x100", "--font-size", "400"},
+       kExitBadValue,
        "does not fit the mask 200x100"},
-      {{"text", "Hi", "--size", "200x100", "--depth", "0"}, 1, "same depth"},
-      {{"text", "Hi", "--size", "200x100", "--profile", "wavy"}, 2,
+      {{"text", "Hi", "--size", "200x100", "--depth", "0"}, kExitBadValue, "same depth"},
+      {{"text", "Hi", "--size", "200x100", "--profile", "wavy"},
+       kExitBadValue,
        "--profile must be flat, bevel or round, got 'wavy'"},
-      {{"text", "Hi", "--size", "200x100", "--align", "middle"}, 2, "--align must be"},
-      {{"text", "Hi", "--size", "200"}, 2, "--size needs WxH"},
-      {{"text", "Hi", "--size", "axb"}, 2, "--size needs a number"},
-      {{"text", "Hi", "--depth", "300"}, 2, "--depth needs a number from 0 to 255"},
-      {{"text", "Hi", "--background", "-1"}, 2, "--background needs a number"},
-      {{"text", "Hi", "--edge", "x"}, 2, "--edge needs a number"},
-      {{"text", "Hi", "--font-size", "0"}, 2, "--font-size needs a number"},
-      {{"text", "Hi", "--texture", "t.bmp"}, 2, "unknown option '--texture'"},
-      {{"text", "Hi", "--font"}, 2, "--font needs a value"},
-      {{"text", "--size", "200x100"}, 2, "no TEXT given"},
+      {{"text", "Hi", "--size", "200x100", "--align", "middle"}, kExitBadValue, "--align must be"},
+      {{"text", "Hi", "--size", "200"}, kExitBadValue, "--size needs WxH"},
+      {{"text", "Hi", "--size", "axb"}, kExitBadValue, "--size needs a number"},
+      {{"text", "Hi", "--depth", "300"}, kExitBadValue, "--depth needs a number from 0 to 255"},
+      {{"text", "Hi", "--background", "-1"}, kExitBadValue, "--background needs a number"},
+      {{"text", "Hi", "--edge", "x"}, kExitBadValue, "--edge needs a number"},
+      {{"text", "Hi", "--font-size", "0"}, kExitBadValue, "--font-size needs a number"},
+      {{"text", "Hi", "--size", "200x100", "--edge", "4"},
+       kExitUsage,
+       "--edge is for --profile bevel or round"},
+      {{"text", "Hi", "--texture", "t.bmp"}, kExitUsage, "unknown option '--texture'"},
+      {{"text", "Hi", "--font"}, kExitUsage, "--font needs a value"},
+      {{"text", "--size", "200x100"}, kExitUsage, "no TEXT given"},
+      {{"text", "-x", "--size", "200x100"}, kExitUsage, "unknown option '-x'"},
   };
   for (const Case& c : cases) {
     for (const char* out : {"m.png", "m.jpg"}) {
@@ -87,13 +112,16 @@ TEST_F(DotweaveCliText, BadInputWritesNothing) {
       const TResult r = Run(kCli, args);
       const std::string name = c.args[1] + " " + c.args.back();
       if (std::string(out) == "m.jpg") {
-        // The output's form is checked before anything else.
-        EXPECT_EQ(r.status, 2) << name << ": " << r.err;
+        // The output's form is checked before the text is made; values, as they are read.
+        EXPECT_TRUE(r.status == kExitUsage || r.status == c.status) << name << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(Path(out))) << name;
         continue;
       }
       EXPECT_EQ(r.status, c.status) << name << ": " << r.err;
       EXPECT_NE(r.err.find(c.message), std::string::npos) << name << ": " << r.err;
-      if (c.status == 1) EXPECT_EQ(cli_test::LineCount(r.err), 1) << r.err;
+      if (c.status != kExitUsage) {
+        EXPECT_EQ(cli_test::LineCount(r.err), 1) << r.err;
+      }
       EXPECT_FALSE(std::filesystem::exists(Path(out))) << name;
     }
   }

@@ -282,6 +282,29 @@ TEST(TextMaskTest, BadInputIsRefusedWithAReason) {
       {"negative edge", [](TTextMaskSpec& s) { s.Edge = -1; }, "edge"},
       {"too large at a fixed size", [](TTextMaskSpec& s) { s.FontSize = 300; },
        "does not fit the mask 400x200"},
+      // Bytes that are not UTF-8 would be drawn as replacement signs, control characters as
+      // empty boxes.
+      {"Latin-1", [](TTextMaskSpec& s) { s.Text = "Gr\xFC\xDF"; }, "not valid UTF-8"},
+      {"cut sequence", [](TTextMaskSpec& s) { s.Text = "Hi \xE2\x82"; }, "not valid UTF-8"},
+      {"overlong slash",
+       [](TTextMaskSpec& s) {
+         s.Text =
+             "a\xC0\xAF"
+             "b";
+       },
+       "not valid UTF-8"},
+      {"surrogate", [](TTextMaskSpec& s) { s.Text = "\xED\xA0\x80"; }, "not valid UTF-8"},
+      {"only controls", [](TTextMaskSpec& s) { s.Text = "\x01\x02\x1B"; }, "control character"},
+      {"a bell among letters", [](TTextMaskSpec& s) { s.Text = "Hi\a"; }, "control character"},
+      {"a C1 control", [](TTextMaskSpec& s) { s.Text = "Hi\xC2\x85"; }, "control character"},
+      {"too long", [](TTextMaskSpec& s) { s.Text.assign(kMaxTextLength + 1, 'x'); },
+       "longer than 1000 characters"},
+      {"too long in CJK",
+       [](TTextMaskSpec& s) {
+         s.Text.clear();
+         for (int i = 0; i <= kMaxTextLength; ++i) s.Text += "\xE5\xAD\x97";  // U+5B57
+       },
+       "longer than 1000 characters"},
   };
   for (const Case& c : cases) {
     TTextMaskSpec spec = Spec("Hidden");
@@ -328,6 +351,51 @@ TEST(TextMaskTest, BoldAndItalicChangeTheInk) {
   slanted.Italic = true;
   // A slanted bar is wider than an upright one of the same height.
   EXPECT_GT(InkBox(MakeTextMask(slanted)).Width(), InkBox(MakeTextMask(upright)).Width() + 10);
+}
+
+// The longest text is counted in characters, not bytes; line breaks and tabs are no controls.
+TEST(TextMaskTest, TheLongestTextAndLayoutCharactersAreTaken) {
+  std::string cjk;
+  for (int i = 0; i < kMaxTextLength; ++i) cjk += i % 40 == 39 ? "\n" : "\xE5\xAD\x97";
+  for (const std::string& text : {cjk, std::string("Two\tcolumns\r\nand lines")}) {
+    TTextMaskSpec spec = Spec(text, 1200, 1200);
+    EXPECT_NO_THROW(MakeTextMask(spec)) << text.size();
+  }
+}
+
+// A dot above (U+02D9) fitted into the largest mask would need a font size past what FreeType
+// scales to: it is drawn at the largest size instead of being called empty.
+TEST(TextMaskTest, ATinyMarkInALargeMaskIsDrawn) {
+  TTextMaskSpec spec = Spec("\xCB\x99", kMaxTextMaskSide, kMaxTextMaskSide);
+  const TTextMask m = MakeTextMask(spec);
+  EXPECT_LE(m.FontSize, kMaxTextFontSize);
+  // The dot is a few thousand pixels across (an empty or a one-pixel mark would fail here).
+  const long ink = std::count(m.Depth.begin(), m.Depth.end(), 255 * 257);
+  EXPECT_GT(ink, 1000L * 1000L);
+}
+
+// fontconfig answers bold or italic with the upright file of a family that has no such face (it
+// leaves the emboldening and slanting to the renderer): the mask must still be bold or slanted.
+TEST(TextMaskTest, AStyleTheFontFileLacksIsDrawn) {
+  const char* kUprightOnly = "DejaVu Math TeX Gyre";
+  TTextMaskSpec probe = Spec("l");
+  probe.Family = kUprightOnly;
+  if (MakeTextMask(probe).FontSubstituted) GTEST_SKIP() << kUprightOnly << " is not installed";
+  auto mask = [&](const std::string& text, bool bold, bool italic) {
+    TTextMaskSpec spec = Spec(text);
+    spec.Family = kUprightOnly;
+    spec.FontSize = 120;
+    spec.Bold = bold;
+    spec.Italic = italic;
+    return MakeTextMask(spec);
+  };
+  const auto ink = [](const TTextMask& m) {
+    return std::count(m.Depth.begin(), m.Depth.end(), 255 * 257);
+  };
+  EXPECT_EQ(mask("l", true, false).FontFile, mask("l", false, false).FontFile);
+  EXPECT_GT(ink(mask("Hill", true, false)), ink(mask("Hill", false, false)) * 6 / 5);
+  // Its serifs keep the slanted letter's box from growing by the whole slant.
+  EXPECT_GT(InkBox(mask("l", false, true)).Width(), InkBox(mask("l", false, false)).Width() + 4);
 }
 
 }  // namespace

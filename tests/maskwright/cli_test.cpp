@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "cli/common/exit_status.h"
 #include "maskwright/core/model_3ds_writer.h"
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
@@ -102,7 +103,7 @@ TEST_F(CliTest, RenderWritesTheFormatItsNameSays) {
   }
   for (const char* name : {"m.gif", "m"}) {
     const TRun r = Run("render " + model + " -o " + dir_.File(name) + " --size 120x100");
-    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.status, kExitUnwritable) << name;
     EXPECT_NE(r.err.find("pictures are saved as"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir_.File(name))) << name;
   }
@@ -215,7 +216,8 @@ TEST_F(CliTest, UnreadableInputAndOutputGiveOneLineAndStatus1) {
   };
   for (const auto& c : cases) {
     const TRun r = Run("render '" + c.model + "' -o '" + c.output + "' --size 100x100");
-    EXPECT_EQ(r.status, 1) << c.what;
+    const bool input = c.output == dir_.File("o.bmp");
+    EXPECT_EQ(r.status, input ? kExitUnreadable : kExitUnwritable) << c.what;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
     EXPECT_FALSE(fs::exists(dir_.File("o.bmp"))) << c.what;
@@ -223,11 +225,11 @@ TEST_F(CliTest, UnreadableInputAndOutputGiveOneLineAndStatus1) {
 }
 
 // Every format the second reader takes: a damaged file ends the run with one line naming it.
-TEST_F(CliTest, DamagedModelsOfEveryFormatGiveOneLineAndStatus1) {
+TEST_F(CliTest, DamagedModelsOfEveryFormatGiveOneLineAndTheirStatus) {
   for (const auto& c : modelfile::DamagedFiles()) {
     const TRun r = Run("render '" + dir_.Write(c.name, c.bytes) + "' -o '" + dir_.File("o.bmp") +
                        "' --size 100x100");
-    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.status, kExitUnreadable) << c.name;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
     EXPECT_EQ(r.err.rfind("maskwright-cli: " + dir_.File(c.name) + ": ", 0), 0u) << r.err;
     EXPECT_FALSE(fs::exists(dir_.File("o.bmp"))) << c.name;
@@ -279,39 +281,41 @@ TEST_F(CliTest, EmptyResultsGiveOneWarningLine) {
   }
 }
 
-TEST_F(CliTest, UsageErrorsGiveStatus2) {
+TEST_F(CliTest, CommandLineMistakesAndBadValues) {
   const std::string m = Torus(), o = dir_.File("o.bmp");
-  const std::string cases[] = {
-      "",
-      "draw " + m + " -o " + o,
-      "render " + m,
-      "render -o " + o,
-      "render " + m + " " + m + " -o " + o,
-      "render " + m + " -o " + o + " --size 99x100",
-      "render " + m + " -o " + o + " --size 640",
-      "render " + m + " -o " + o + " --rotate 1,2",
-      "render " + m + " -o " + o + " --move 1,x,2",
-      "render " + m + " -o " + o + " --frames 10",
-      "render " + m + " -o " + o + " --bogus",
-      "render " + m + " -o",
-      "export " + m + " -o " + o + " --frames 1",
-      "export " + m + " -o " + o + " --turns 0,101,0",
-      "export " + m + " -o " + o + " --scale-by xw",
-      "export " + m + " -o " + o + " --rotate 1,0,0",
-      "export " + m + " -o " + dir_.File("o.png"),
-      "render " + m + " -o " + o + " --fps 10",
-      "export " + m + " -o " + dir_.File("o.avi") + " --codec FFV",
-      "export " + m + " -o " + dir_.File("o.avi") + " --quality 101",
-      "export " + m + " -o " + dir_.File("o.mp4") + " --codec FFV1",
-      "render " + m + " -o " + o + " --quality 50",
-      "view " + m + " -o " + o + " --frames 10",
-      "view " + m + " -o " + o + " --size 100",
-      "view -o " + o,
+  // Values out of range or of the wrong form: one line. A command of the wrong form: the usage too.
+  const std::pair<std::string, int> cases[] = {
+      {"", kExitUsage},
+      {"draw " + m + " -o " + o, kExitUsage},
+      {"render " + m, kExitUsage},
+      {"render -o " + o, kExitUsage},
+      {"render " + m + " " + m + " -o " + o, kExitUsage},
+      {"render " + m + " -o " + o + " --size 99x100", kExitBadValue},
+      {"render " + m + " -o " + o + " --size 640", kExitBadValue},
+      {"render " + m + " -o " + o + " --rotate 1,2", kExitBadValue},
+      {"render " + m + " -o " + o + " --move 1,x,2", kExitBadValue},
+      {"render " + m + " -o " + o + " --frames 10", kExitUsage},
+      {"render " + m + " -o " + o + " --bogus", kExitUsage},
+      {"render " + m + " -o", kExitUsage},
+      {"export " + m + " -o " + o + " --frames 1", kExitBadValue},
+      {"export " + m + " -o " + o + " --turns 0,101,0", kExitBadValue},
+      {"export " + m + " -o " + o + " --scale-by xw", kExitBadValue},
+      {"export " + m + " -o " + o + " --rotate 1,0,0", kExitUsage},
+      {"export " + m + " -o " + dir_.File("o.png"), kExitUsage},
+      {"render " + m + " -o " + o + " --fps 10", kExitUsage},
+      {"export " + m + " -o " + dir_.File("o.avi") + " --codec FFV", kExitBadValue},
+      {"export " + m + " -o " + dir_.File("o.avi") + " --quality 101", kExitBadValue},
+      {"export " + m + " -o " + dir_.File("o.mp4") + " --codec FFV1", kExitUsage},
+      {"render " + m + " -o " + o + " --quality 50", kExitUsage},
+      {"view " + m + " -o " + o + " --frames 10", kExitUsage},
+      {"view " + m + " -o " + o + " --size 100", kExitBadValue},
+      {"view -o " + o, kExitUsage},
   };
-  for (const std::string& args : cases) {
+  for (const auto& [args, status] : cases) {
     const TRun r = Run(args);
-    EXPECT_EQ(r.status, 2) << args;
-    EXPECT_NE(r.err.find("usage: maskwright-cli"), std::string::npos) << args;
+    EXPECT_EQ(r.status, status) << args;
+    EXPECT_EQ(r.err.find("usage: maskwright-cli") != std::string::npos, status == kExitUsage)
+        << args;
     EXPECT_FALSE(fs::exists(o)) << args;
   }
 }

@@ -4,8 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
+
+#include "shared/core/html_scan.h"
 
 namespace {
 
@@ -69,14 +70,19 @@ TEST(ChmFileTest, StartPageContentsAndLinksOfEachFile) {
 
 // A link between pages that leads nowhere shows the reader an error page.
 TEST(ChmFileTest, EveryLinkBetweenPagesLeadsToAPage) {
-  static const std::regex link(R"re(href="([^":#]+))re");
   for (const char* chm : {"deepix.chm", "depthsmith.chm"}) {
     TChmFile file(Compiled(chm));
     ASSERT_TRUE(file.IsOpen()) << chm;
     for (const std::string& page : file.Pages()) {
       const std::string text = file.Read(page).value_or("");
-      for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it)
-        EXPECT_TRUE(file.Read((*it)[1].str())) << chm << ": " << page << " -> " << (*it)[1];
+      THtmlScanner scanner(text);
+      for (THtmlToken token; scanner.Next(token);) {
+        if (token.Kind != THtmlToken::TKind::Tag) continue;
+        const std::string href = HtmlAttribute(token.Attributes, "href").value_or("");
+        const std::string target = href.substr(0, href.find('#'));
+        if (target.empty() || target.find(':') != std::string::npos) continue;  // web, mail
+        EXPECT_TRUE(file.Read(target)) << chm << ": " << page << " -> " << target;
+      }
     }
   }
 }
@@ -91,6 +97,31 @@ TEST(ChmFileTest, MissingTopicAndDamagedFile) {
   EXPECT_FALSE(broken.Read("index.htm"));
   EXPECT_TRUE(broken.Pages().empty());
   std::remove(damaged.c_str());
+}
+
+// A compiled file whose compressed blocks claim 3 GB each would have the reader allocate that much
+// for the first page: such a file is refused when it is opened.
+TEST(ChmFileTest, AFileClaimingHugeBlocksIsRefused) {
+  std::ifstream in(Compiled("depthsmith.chm"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  // The reset table of the compressed section: version 2, its entries at 40, blocks of 32 KB.
+  const std::string version("\x02\0\0\0", 4), entries("\x28\0\0\0", 4);
+  const std::string block("\0\x80\0\0\0\0\0\0", 8);
+  std::size_t at = 0;
+  while (at + 40 <= bytes.size() &&
+         !(bytes.compare(at, 4, version) == 0 && bytes.compare(at + 12, 4, entries) == 0 &&
+           bytes.compare(at + 32, 8, block) == 0))
+    ++at;
+  ASSERT_LE(at + 40, bytes.size()) << "no reset table found";
+  const std::string patched = ::testing::TempDir() + "dw_huge_blocks.chm";
+  { std::ofstream(patched, std::ios::binary) << bytes; }
+  EXPECT_TRUE(TChmFile(patched).IsOpen());  // the file as written opens
+  bytes.replace(at + 32, 8, std::string("\0\0\0\xC0\0\0\0\0", 8));
+  { std::ofstream(patched, std::ios::binary) << bytes; }
+  TChmFile file(patched);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(file.Read("index.htm"));
+  std::remove(patched.c_str());
 }
 
 TEST(HelpAddressTest, JoinsAndSplitsFolderFileAndTopic) {
@@ -119,6 +150,13 @@ TEST(ParseContentsTest, NestedListsGiveDepths) {
   EXPECT_EQ(entries[2].Name, "Last");
   EXPECT_EQ(entries[2].Local, "");
   EXPECT_EQ(entries[2].Depth, 0);
+  // Attribute values in single quotes or none; an entry without a name is none.
+  const std::vector<TContentsEntry> loose = ParseContents(
+      "<ul><li><object><param name='Name' value='Inner'><param name=local value=in.htm></object>"
+      "<li><object><param name=\"Local\" value=\"nameless.htm\"></object></ul>");
+  ASSERT_EQ(loose.size(), 1u);
+  EXPECT_EQ(loose[0].Name, "Inner");
+  EXPECT_EQ(loose[0].Local, "in.htm");
 }
 
 }  // namespace

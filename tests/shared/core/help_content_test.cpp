@@ -13,6 +13,7 @@
 
 #include "shared/core/chm_file.h"
 #include "shared/core/help_index.h"
+#include "shared/core/html_scan.h"
 
 namespace {
 
@@ -95,7 +96,6 @@ TEST_P(HelpContentTest, EveryTopicTheWindowsOpenIsARealPageInBothLanguages) {
 }
 
 TEST_P(HelpContentTest, EveryLinkAndPictureResolvesInsideTheFile) {
-  static const std::regex reference(R"re((href|src)="([^"#]*)(#[^"]*)?")re", std::regex::icase);
   for (const char* name : {GetParam().English, GetParam().German}) {
     TChmFile file(Compiled(name));
     ASSERT_TRUE(file.IsOpen()) << name;
@@ -105,11 +105,16 @@ TEST_P(HelpContentTest, EveryLinkAndPictureResolvesInsideTheFile) {
     for (const std::string& page : pages) {
       if (!page.ends_with(".htm")) continue;
       const std::string html = *file.Read(page);
-      for (std::sregex_iterator m(html.begin(), html.end(), reference), end; m != end; ++m) {
-        const std::string target = (*m)[2].str();
-        if (target.empty() || target.find(':') != std::string::npos) continue;  // web, mail
-        EXPECT_TRUE(held.count(target)) << name << "::/" << page << " points to " << target;
-        ++checked;
+      THtmlScanner scanner(html);
+      for (THtmlToken token; scanner.Next(token);) {
+        if (token.Kind != THtmlToken::TKind::Tag) continue;
+        for (const char* attribute : {"href", "src"}) {
+          const std::string value = HtmlAttribute(token.Attributes, attribute).value_or("");
+          const std::string target = value.substr(0, value.find('#'));
+          if (target.empty() || target.find(':') != std::string::npos) continue;  // web, mail
+          EXPECT_TRUE(held.count(target)) << name << "::/" << page << " points to " << target;
+          ++checked;
+        }
       }
     }
     EXPECT_GT(checked, 10) << name;
