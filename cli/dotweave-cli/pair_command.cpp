@@ -1,9 +1,6 @@
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "cli_setup.h"
 #include "engine/pair_layouts.h"
@@ -33,17 +30,8 @@ TViewSource ReadSource(const TRenderOptions& options) {
                         100);
 }
 
-// A name beside the output with the output's extension, which tells the writer the container.
-std::string TemporaryBeside(const std::string& path) {
-  const std::filesystem::path p(path);
-  std::string name = ".";
-  name.append(p.filename().string()).append(".").append(std::to_string(getpid()));
-  name.append(".part").append(LowerExtension(path));
-  return (p.parent_path() / name).string();
-}
-
-// The frames in showing order, written to a temporary that replaces the output only when whole,
-// so a failed write leaves an earlier file as it was.
+// The frames in showing order. The writer replaces the output only when the file is whole, so a
+// failed write leaves an earlier file as it was.
 void WriteMotion(const std::vector<TDIB>& views, const TRenderOptions& options, const TIniFile& ini,
                  int fps) {
   const std::vector<int> order = MotionOrder(static_cast<int>(views.size()));
@@ -55,20 +43,17 @@ void WriteMotion(const std::vector<TDIB>& views, const TRenderOptions& options, 
   TVideoWriter writer;
   writer.SetCompressOptions(compress);
   writer.SetFrameRate(static_cast<std::uint16_t>(fps));
-  const std::string temp = TemporaryBeside(options.output);
-  bool ok = writer.OpenOutput(&views.front(), temp);
+  bool ok = writer.OpenOutput(&views.front(), options.output);
   for (int loop = 0, index = 0; ok && loop < loops; ++loop)
     for (std::size_t i = 0; ok && i < order.size(); ++i)
       ok = writer.WriteFrame(views[order[i]].Bits(), index++);
   std::string why = "cannot write the video";
   if (!ok) writer.ErrorText(why);
-  ok = writer.CloseOutput() && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, options.output, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
-    throw TFileError(options.output, ok ? "cannot replace the file" : why);
+  if (ok && !writer.CloseOutput()) {
+    ok = false;
+    writer.ErrorText(why);
   }
+  if (!ok) throw TFileError(options.output, why);
 }
 
 int Pair(const TRenderOptions& options) {

@@ -13,6 +13,7 @@
 #include "maskwright/core/placement.h"
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/picture_file.h"
 #include "platform/video_files.h"
@@ -237,6 +238,8 @@ std::string ModelFilesHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl+C or a kill during a long video leaves no half-written temporary behind.
+  RemoveTemporariesOnSignals();
   try {
     const TCliOptions o = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (o.command == TCliOptions::kHelp) {
