@@ -61,6 +61,16 @@ int Connect(const std::string& path) {
   return fd;
 }
 
+// A bound socket whose owner is gone, as a crash leaves it: the file stays, nobody answers.
+void LeaveStaleSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+  close(fd);
+}
+
 // What the server answers to `bytes` before it ends the connection.
 std::string RawExchange(const std::string& path, const std::string& bytes) {
   const int fd = Connect(path);
@@ -188,13 +198,7 @@ TEST_F(MaskHandoverTest, GarbageGetsNoAnswerAndTheListenerGoesOn) {
 }
 
 TEST_F(MaskHandoverTest, ASocketLeftByACrashIsReclaimed) {
-  // A bound socket whose owner is gone: the file stays, nobody answers.
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  socket_.copy(address.sun_path, sizeof address.sun_path - 1);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  close(fd);
+  LeaveStaleSocket(socket_);
   ASSERT_TRUE(fs::is_socket(socket_));
   ASSERT_TRUE(listener_.Listen(Socket()));
   EXPECT_TRUE(HandOver(mask_));
@@ -312,12 +316,7 @@ TEST_F(MaskHandoverTest, RunningOutOfFilesDoesNotEndTheListener) {
 // Reclaiming a socket left by a crash happens under the lock: a start that waits for it leaves
 // the file alone until it has the lock, so two starts never remove each other's socket.
 TEST_F(MaskHandoverTest, ReclaimWaitsForTheLock) {
-  const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  socket_.copy(address.sun_path, sizeof address.sun_path - 1);
-  ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  close(stale);
+  LeaveStaleSocket(socket_);
   const auto inode = [this] {
     struct stat info {};
     return lstat(socket_.c_str(), &info) == 0 ? info.st_ino : 0;
