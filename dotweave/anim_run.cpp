@@ -152,8 +152,14 @@ void TAnimForm::RenderTo(const QString& path) {
   const QString error = CommandError(
       [&] {
         const TAnimOutcome outcome = RenderAnimation(main_.Engine(), video_, input_, run);
-        StatusLabel->setText(QString::fromStdString(
-            AnimResultText(outcome.Result, input_.FileName, run.OutputFile, Localizer())));
+        QString text = QString::fromStdString(
+            AnimResultText(outcome.Result, input_.FileName, run.OutputFile, Localizer()));
+        // The earlier file of the chosen name stayed: say where the frames went instead.
+        if (!outcome.SavedAs.empty() && outcome.SavedAs != run.OutputFile)
+          text += QLatin1Char(' ') +
+                  L("The frames made so far were saved as %s.")
+                      .replace(QStringLiteral("%s"), QString::fromStdString(outcome.SavedAs));
+        StatusLabel->setText(text);
       },
       kNoMemoryForPicture, Localizer());
   SetRunning(false);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "dotweave/core/dotweave_settings.h"
 #include "dotweave/core/stereo_form_rules.h"
 #include "dotweave/live_preview.h"
+#include "dotweave/mask_handover.h"
 #include "engine/core/engine.h"
 #include "platform/ini_file.h"
 #include "platform/recent_files.h"
@@ -87,9 +89,12 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void OpenStartupMask(const QString& path);
   // A mask another "Dotweave MASK" handed over: the window comes to the front and opens it as
   // OpenStartupMask does, at once when the window is free, else as soon as the render, the modal
-  // dialog or the animation import has ended (a later mask replaces one still waiting).
+  // dialog or the animation import has ended. Masks handed meanwhile wait in order, a mask that
+  // already waits only once; false (not taken) when kMaxWaitingMasks wait already. The file is
+  // read into memory off the window's thread first, so a large one never freezes the window.
   // HandedMaskOpened, when set, learns each path once it has been dealt with.
-  void OpenHandedMask(const QString& path);
+  bool OpenHandedMask(const QString& path);
+  static constexpr int kMaxWaitingMasks = 8;
   std::function<void(const QString& path)> HandedMaskOpened;
   void RecentMaskClick(const QString& path);
   void RecentTextureClick(const QString& path);
@@ -193,7 +198,8 @@ class TMainForm : public QMainWindow, public TRenderHost {
   TDXPaintBox* preview_ = nullptr;
   std::unique_ptr<TLivePreview> livePreview_;
   class QTimer* stepRender_ = nullptr;
-  QString handedMask_;  // waits for the window to be free
+  QStringList handedMasks_;  // wait for the window to be free, in the order they came
+  std::unique_ptr<TReadAhead> handedReadAhead_;  // of the first of them
   bool pipelineRunning_ = false;  // between the render pipeline's LockCommands(true) and (false)
   class QTimer* handedMaskRetry_ = nullptr;
   bool WindowBusy() const;

@@ -209,10 +209,16 @@ void TMainForm::OpenStartupMask(const QString& path) {
 // Checked again a little later while busy: neither a render nor a modal dialog tells the window
 // when it ends.
 constexpr int kHandedMaskRetry = 250;  // milliseconds
+constexpr int kReadAheadPoll = 20;     // milliseconds
 
-void TMainForm::OpenHandedMask(const QString& path) {
-  handedMask_ = path;
-  OpenWaitingMask();
+bool TMainForm::OpenHandedMask(const QString& path) {
+  if (!handedMasks_.contains(path)) {
+    if (handedMasks_.size() >= kMaxWaitingMasks) return false;
+    handedMasks_.append(path);
+  }
+  // Never inside the caller (the hand-over's socket): the window may render at once.
+  QTimer::singleShot(0, this, &TMainForm::OpenWaitingMask);
+  return true;
 }
 
 bool TMainForm::WindowBusy() const {
@@ -222,18 +228,21 @@ bool TMainForm::WindowBusy() const {
 }
 
 void TMainForm::OpenWaitingMask() {
-  if (handedMask_.isEmpty()) return;
-  if (WindowBusy()) {
-    SetStatusText(0, Localize("A mask waits until the current work has ended"));
-    if (!handedMaskRetry_) {
-      handedMaskRetry_ = new QTimer(this);
-      handedMaskRetry_->setSingleShot(true);
-      connect(handedMaskRetry_, &QTimer::timeout, this, &TMainForm::OpenWaitingMask);
-    }
-    handedMaskRetry_->start(kHandedMaskRetry);
+  if (handedMasks_.isEmpty()) return;
+  if (!handedMaskRetry_) {
+    handedMaskRetry_ = new QTimer(this);
+    handedMaskRetry_->setSingleShot(true);
+    connect(handedMaskRetry_, &QTimer::timeout, this, &TMainForm::OpenWaitingMask);
+  }
+  if (!handedReadAhead_) handedReadAhead_ = std::make_unique<TReadAhead>(handedMasks_.first());
+  const bool busy = WindowBusy();
+  if (busy || !handedReadAhead_->Done()) {
+    if (busy) SetStatusText(0, Localize("A mask waits until the current work has ended"));
+    handedMaskRetry_->start(busy ? kHandedMaskRetry : kReadAheadPoll);
     return;
   }
-  const QString path = std::exchange(handedMask_, QString());
+  handedReadAhead_.reset();
+  const QString path = handedMasks_.takeFirst();
   if (fullScreen_) FullScreen1Click();  // the user asked for this window's picture
   if (isMinimized()) showNormal();
   raise();
@@ -241,6 +250,7 @@ void TMainForm::OpenWaitingMask() {
   SetStatusText(0, "");
   OpenStartupMask(path);
   if (HandedMaskOpened) HandedMaskOpened(path);
+  if (!handedMasks_.isEmpty()) QTimer::singleShot(0, this, &TMainForm::OpenWaitingMask);
 }
 
 void TMainForm::AddRecent(const TPictureKind& kind, const QString& path) {

@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "platform/atomic_file.h"
 #include "render_command.h"
 
 int main(int argc, char** argv) {
+  // Ctrl+C or a kill during a long video leaves no half-written temporary behind.
+  RemoveTemporariesOnSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   TRenderOptions options;
   TCommand command = TCommand::Help;

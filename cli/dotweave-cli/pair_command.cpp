@@ -1,9 +1,6 @@
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "cli_setup.h"
 #include "engine/pairs/pair_layouts.h"
@@ -38,17 +35,8 @@ TViewSource ReadSource(const TRenderOptions& options) {
                         100);
 }
 
-// A name beside the output with the output's extension, which tells the writer the container.
-std::string TemporaryBeside(const std::string& path) {
-  const std::filesystem::path p(path);
-  std::string name = ".";
-  name.append(p.filename().string()).append(".").append(std::to_string(getpid()));
-  name.append(".part").append(LowerExtension(path));
-  return (p.parent_path() / name).string();
-}
-
-// The frames in showing order, written to a temporary that replaces the output only when whole,
-// so a failed write leaves an earlier file as it was. The views are made as they are written.
+// The frames in showing order, made as they are written. The writer replaces the output only when
+// the file is whole, so a failed write leaves an earlier file as it was.
 void WriteMotion(TMotionViews& views, const TRenderOptions& options, const TIniFile& ini, int fps) {
   const std::vector<int> order = MotionOrder(views.Count());
   const bool loopsByItself = VideoContainerOfName(options.output) == TVideoContainer::Gif;
@@ -59,23 +47,17 @@ void WriteMotion(TMotionViews& views, const TRenderOptions& options, const TIniF
   TVideoWriter writer;
   writer.SetCompressOptions(compress);
   writer.SetFrameRate(static_cast<std::uint16_t>(fps));
-  const std::string temp = TemporaryBeside(options.output);
-  bool ok = writer.OpenOutput(&views.View(order.front()), temp);
+  bool ok = writer.OpenOutput(&views.View(order.front()), options.output);
   for (int loop = 0, index = 0; ok && loop < loops; ++loop)
     for (std::size_t i = 0; ok && i < order.size(); ++i)
       ok = writer.WriteFrame(views.View(order[i]).Bits(), index++);
   std::string why = "cannot write the video";
-  if (!ok) writer.ErrorText(why);  // the frame's failure
-  if (!writer.CloseOutput() && ok) {
+  if (!ok) writer.ErrorText(why);
+  if (ok && !writer.CloseOutput()) {
     ok = false;
-    writer.ErrorText(why);  // the closing's, when every frame went
+    writer.ErrorText(why);
   }
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, options.output, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
-    throw TFileError(options.output, ok ? "cannot replace the file" : why);
-  }
+  if (!ok) throw TFileError(options.output, why);
 }
 
 int Pair(const TRenderOptions& options) {

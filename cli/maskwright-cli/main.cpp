@@ -15,6 +15,7 @@
 #include "maskwright/core/rasterizer.h"
 #include "maskwright/core/reader_3ds.h"
 #include "maskwright/core/view_picture.h"
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/picture_file.h"
 #include "platform/video_files.h"
@@ -240,6 +241,8 @@ std::string ModelFilesHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl+C or a kill during a long video leaves no half-written temporary behind.
+  RemoveTemporariesOnSignals();
   TCliOptions o;
   try {
     o = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -399,8 +399,13 @@ TAnimOutcome RenderAnimation(TEngine& engine, TVideoPort& video, const TAnimInpu
   s.inputOpen = false;
   const bool keep = result == TAnimResult::Done || result == TAnimResult::Cancelled;
   if (s.outputOpen && !keep) s.video.DiscardOutput();
-  // The end of the file is written at the close; a full disk may show only there.
-  if (s.outputOpen && keep && !s.video.CloseOutput() && result == TAnimResult::Done) {
+  // The end of the file is written at the close; a full disk may show only there. A cancelled
+  // run is not what the user asked to replace an earlier file with.
+  const bool closed =
+      !s.outputOpen || !keep ||
+      (result == TAnimResult::Cancelled ? s.video.CloseOutputBeside(s.outcome.SavedAs)
+                                        : s.video.CloseOutput());
+  if (!closed && result == TAnimResult::Done) {
     result = TAnimResult::WriteFailed;
     s.outcome.Reason = s.video.ErrorText();
   }

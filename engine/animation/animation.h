@@ -24,8 +24,14 @@ class TVideoPort {
   virtual bool OpenOutput(const TDIB* picture, const std::string& fileName) = 0;
   virtual bool SetFrameRate(std::uint16_t framesPerSecond) = 0;
   virtual bool WriteFrame(const void* bits, int index) = 0;
-  virtual bool CloseOutput() = 0;             // puts the finished file in place
-  virtual void DiscardOutput() = 0;           // drops it; the earlier file stays
+  virtual bool CloseOutput() = 0;    // puts the finished file in place
+  virtual void DiscardOutput() = 0;  // drops it; the earlier file stays
+  // Finishes the file without replacing an earlier one: under the first free name beside it
+  // when the name is taken, put into `savedAs`.
+  virtual bool CloseOutputBeside(std::string& savedAs) {
+    savedAs.clear();
+    return CloseOutput();
+  }
   virtual std::string ErrorText() const = 0;  // why the last write failed; may be empty
   virtual bool OpenInput(const std::string& fileName) = 0;
   virtual std::string InputError() const = 0;  // "file: reason" of a failed OpenInput
@@ -46,6 +52,7 @@ class TVideoPortOf : public TVideoPort {
   bool WriteFrame(const void* bits, int index) override { return w_.WriteFrame(bits, index); }
   bool CloseOutput() override { return w_.CloseOutput(); }
   void DiscardOutput() override { w_.DiscardOutput(); }
+  bool CloseOutputBeside(std::string& savedAs) override { return w_.CloseOutputBeside(savedAs); }
   std::string ErrorText() const override {
     std::string text;
     w_.ErrorText(text);
@@ -146,13 +153,16 @@ struct TAnimOutcome {
   int FailedFrame = -1;  // the input frame of a failed read or write
   bool ReadFailed = false;
   std::string Reason;  // the writer's text of a failed write
+  std::string
+      SavedAs;  // where a cancelled run's file went (a free name when the output's was taken)
 };
 
 // Renders every frame of `input` into the AVI file `run.OutputFile`. The output is opened with
 // the first rendered frame, so that an 8-bit stream's palette is the stereograms' own; every
 // frame is then checked to have that size and depth. A sequence's frames become the current
 // mask file (Params.MaskFileName) as they are rendered. CancelRequested is cleared when the run
-// stops; a cancel still writes the frame in hand as the last one and keeps the file. A run that
+// stops; a cancel still writes the frame in hand as the last one and keeps the file, never over an
+// earlier file of that name (it goes to a free name beside it, in SavedAs). A run that
 // fails or throws discards its output, so an earlier file of that name stays as it was. Every
 // call to the engine's host and to run.Host is made on the calling thread.
 TAnimOutcome RenderAnimation(TEngine& engine, TVideoPort& video, const TAnimInput& input,

@@ -79,6 +79,15 @@ bool TVideoWriter::WriteFrame(const void* bits, int index) {
 }
 
 bool TVideoWriter::CloseOutput() {
+  return FinishOutput([this] { replacement_->Commit(); });
+}
+
+bool TVideoWriter::CloseOutputBeside(std::string& savedAs) {
+  savedAs.clear();
+  return FinishOutput([this, &savedAs] { savedAs = replacement_->CommitBeside(); });
+}
+
+bool TVideoWriter::FinishOutput(const std::function<void()>& commit) {
   if (!output_) return false;
   const std::int32_t code = output_->Close();
   KeepSystemReason(code);
@@ -90,7 +99,7 @@ bool TVideoWriter::CloseOutput() {
     return false;
   }
   try {
-    replacement_->Commit();
+    commit();
   } catch (const TFileError& e) {
     lastWriteResult_ = avierr::kFileWrite;
     errorDetail_ = e.Reason();

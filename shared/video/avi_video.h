@@ -16,6 +16,7 @@
 // The compression dialog that edits the options is ChooseCompression in
 // shared/ui/compression_dialog.h.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,9 @@ class TVideoWriter {
   bool SetFrameRate(std::uint16_t framesPerSecond);  // takes effect at the next OpenOutput
   bool WriteFrame(const void* bits, int index);
   bool CloseOutput();     // finishes the file and puts it in place
+  // Finishes the file but never over an earlier one: `savedAs` is the name it got (the first
+  // free one beside the target when the target's name is taken).
+  bool CloseOutputBeside(std::string& savedAs);
   void DiscardOutput();   // drops the open output; the earlier file stays
   bool OutputOpen() const { return output_ != nullptr; }
 
@@ -75,6 +79,7 @@ class TVideoWriter {
 
  private:
   void KeepSystemReason(std::int32_t code);
+  bool FinishOutput(const std::function<void()>& commit);
 
   std::uint16_t frameRate_ = 25;
   int defaultQuality_;

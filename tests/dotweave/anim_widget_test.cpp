@@ -190,6 +190,44 @@ TEST_F(AnimFormTest, CancelStopsTheRun) {
   EXPECT_TRUE(Find<QPushButton>("RenderButton")->isEnabled());
 }
 
+// A cancelled run keeps its frames, but never in place of the user's earlier file of that name:
+// they go to the first free name beside it, and the status says which.
+TEST_F(AnimFormTest, ACancelledRunNeverReplacesAnEarlierFile) {
+  TAnimForm& dialog = Open(200);
+  dialog.LoadInput(QString::fromStdString(Sequence(30)));
+  auto* progress = Find<QProgressBar>("ProgressBar");
+  QObject::connect(progress, &QProgressBar::valueChanged, &dialog, [&](int value) {
+    if (value == 2) Find<QPushButton>("CancelButton")->click();
+  });
+  const struct {
+    const char* what;
+    std::vector<std::string> earlier;
+    std::string savedAs;  // empty: the chosen name
+  } cases[] = {
+      {"no earlier file", {}, ""},
+      {"an earlier file", {"out.avi"}, "out_2.avi"},
+      {"two earlier files", {"out.avi", "out_2.avi"}, "out_3.avi"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& name : c.earlier) std::ofstream(Path(name)) << "earlier";
+    dialog.RenderTo(QString::fromStdString(Path("out.avi")));
+    const std::string kept = Path(c.savedAs.empty() ? "out.avi" : c.savedAs);
+    EXPECT_EQ(FramesIn(kept), 3) << c.what;
+    for (const std::string& name : c.earlier) {
+      std::ifstream in(Path(name));
+      std::string text;
+      std::getline(in, text);
+      EXPECT_EQ(text, "earlier") << c.what << ": " << name;
+    }
+    const QString status = Find<QLabel>("StatusLabel")->text();
+    EXPECT_TRUE(status.startsWith("Rendering was canceled by user.")) << status.toStdString();
+    EXPECT_EQ(status.contains(QString::fromStdString(kept)), !c.savedAs.empty())
+        << status.toStdString();
+    for (const std::string& name : {"out.avi", "out_2.avi", "out_3.avi"})
+      std::filesystem::remove(Path(name));
+  }
+}
+
 TEST_F(AnimFormTest, LoadErrorsAreShownAndKeepOrDropTheInput) {
   TAnimForm& dialog = Open();
   dialog.LoadInput(QString::fromStdString(Sequence(2)));

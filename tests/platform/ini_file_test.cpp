@@ -1,7 +1,9 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -94,13 +96,21 @@ TEST_F(IniFileTest, LineBreaksInValuesCannotInjectEntries) {
 }
 
 TEST_F(IniFileTest, UnwritableFileKeepsOldContentAndReportsError) {
-  // A name so long that no temporary file can be made beside it: the replace fails for every
-  // user, root included, while the file itself can be read.
-  const std::string path = Path(std::string(250, 'x') + ".cfg");
+  // Files may not grow past a few bytes: the replace fails for every user, root included, while
+  // the file itself can be read.
+  const std::string path = Path("settings.cfg");
   std::ofstream(path) << "[Options]\nBase=90\n";
   TIniFile ini(path);
   ASSERT_EQ(ini.ReadInteger("Options", "Base", 0), 90);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldAction = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+  rlimit tiny = saved;
+  tiny.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
   ini.WriteInteger("Options", "Base", 92);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldAction);
   EXPECT_FALSE(ini.LastError().empty());
   EXPECT_EQ(ini.ReadInteger("Options", "Base", 0), 92) << "memory keeps the value";
   EXPECT_EQ(TIniFile(path).ReadInteger("Options", "Base", 0), 90) << "the file keeps the old one";
