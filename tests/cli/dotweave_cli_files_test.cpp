@@ -185,5 +185,6 @@ TEST_F(DotweaveCliFiles, AnInterruptedVideoLeavesNoTemporary) {
       EXPECT_EQ(cli_test::Slurp(Path("out.avi")), "earlier") << args[0];
     }
   }
+}
 
 }  // namespace
