@@ -28,7 +28,11 @@ struct TJpegError {
 
 void OnError(j_common_ptr ci) {
   auto* e = reinterpret_cast<TJpegError*>(ci->err);
-  ci->err->format_message(ci, e->message);
+  // Past the memory limit libjpeg would need a backing store, which it does not have.
+  if (ci->err->msg_code == JERR_NO_BACKING_STORE)
+    std::snprintf(e->message, sizeof e->message, "picture too large");
+  else
+    ci->err->format_message(ci, e->message);
   std::longjmp(e->jump, 1);
 }
 
@@ -82,6 +86,9 @@ bool ReadHeader(TDecompressor& d, std::FILE* file, bool quantize) {
   d.created = true;
   d.progress.progress_monitor = OnProgress;
   d.ci.progress = &d.progress;
+  // A progressive picture is held as coefficients (up to twice the 24-bit pixels) until its
+  // last scan; nothing within the picture limit needs more.
+  d.ci.mem->max_memory_to_use = static_cast<long>(2 * codec::kMaxPixelBytes + (64 << 20));
   jpeg_stdio_src(&d.ci, file);
   jpeg_read_header(&d.ci, TRUE);
   const bool cmyk = d.ci.jpeg_color_space == JCS_CMYK || d.ci.jpeg_color_space == JCS_YCCK;

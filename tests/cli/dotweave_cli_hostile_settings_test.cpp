@@ -2,6 +2,7 @@
 // clear line; none reaches undefined behaviour (this suite also runs in the sanitizer build).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -148,11 +149,12 @@ TEST_F(DotweaveCliHostileSettings, SettingsFileThatIsNoTextIsRefused) {
 TEST_F(DotweaveCliHostileSettings, HundredThousandColoursAreCutWithAWarning) {
   TDIB mask;
   mask.SetSize(16, 8, 24);
+  std::fill_n(mask.ScanLine(4), 3 * 8, std::uint8_t{200});  // some depth
   WriteBmp(mask, Path("mask.bmp"));
   std::ofstream(Path("colours.cfg"), std::ios::binary) << ManyColours(100000, false);
   const TResult r =
       Run(kCli, {"render", Path("mask.bmp"), "-o", Path("o.png"), "--config", Path("colours.cfg"),
-                 "--set", "CustomRez=1", "--set", "PWidth=64", "--set", "PHeight=32"});
+                 "--set", "CustomRez=1", "--set", "PWidth=200", "--set", "PHeight=32"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, kColoursCut);
 }

@@ -87,7 +87,7 @@ std::vector<TInputKind> Kinds() {
       {"deep PNG", [](const std::string& p) { return Reason([&] { ReadPngDeepGrey(p); }); },
        "not a PNG file"},
       {"GIF", [](const std::string& p) { return Reason([&] { ReadGif(p); }); },
-       "GIF file not GIF format"},
+       "Data is not in GIF format"},
       // The settings of the window: an unreadable file leaves defaults and says why.
       {"settings",
        [](const std::string& p) {
