@@ -4,7 +4,7 @@
 // the index to select afterwards (-1: none).
 #include <vector>
 
-#include "engine/stereo_params.h"  // kMaxDotColors
+#include "engine/core/stereo_params.h"  // kMaxDotColors
 #include "platform/color.h"
 
 inline constexpr TColor kWhite = 16777215;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/render_error.h"
+#include "engine/core/render_error.h"
 #include "platform/parallel_rows.h"
 
 namespace {

@@ -15,8 +15,9 @@
 
 #include "../support/bounded_child.h"
 #include "../support/temp_dir.h"
-#include "engine/pipeline.h"
-#include "engine/stereo_settings.h"
+#include "engine/core/picture_input.h"
+#include "engine/core/stereo_settings.h"
+#include "engine/pipeline/pipeline.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/gif.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/render_error.h"
+#include "engine/core/render_error.h"
 
 namespace {
 
