@@ -116,7 +116,10 @@ TEST_F(DotweaveCliHostileSettings, EachRendersOrStopsWithOneLine) {
       else
         EXPECT_EQ(r.err, "");
     } else {
-      EXPECT_EQ(r.status, kExitBadValue) << r.err;
+      // Binary bytes make the file no settings file at all: an input that cannot be read.
+      const bool binary = c.config.find('\0') != std::string::npos;
+      EXPECT_EQ(r.status, binary ? kExitUnreadable : kExitBadValue) << r.err;
+      if (binary) EXPECT_NE(r.err.find("not a text file"), std::string::npos) << r.err;
       EXPECT_EQ(cli_test::LineCount(r.err), 1) << r.err;
       EXPECT_FALSE(std::filesystem::exists(out));
     }
@@ -139,7 +142,7 @@ TEST_F(DotweaveCliHostileSettings, SettingsFileThatIsNoTextIsRefused) {
     SCOPED_TRACE(c.config);
     const TResult r = Run(kCli, {"render", Path("mask.bmp"), "-o", Path("o.png"), "--config",
                                  c.config, "--set", "Randm=1"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, kExitUnreadable);
     EXPECT_EQ(r.err, "dotweave-cli: " + c.config + ": " + c.reason + "\n");
     EXPECT_FALSE(std::filesystem::exists(Path("o.png")));
   }
