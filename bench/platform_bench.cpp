@@ -6,10 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/bmp.h"
 #include "platform/dib.h"
+#include "platform/ini_file.h"
 #include "platform/jpeg.h"
 #include "platform/palette.h"
 #include "platform/png.h"
@@ -235,4 +237,22 @@ BENCHMARK(BM_EncodeTexturePng)
     ->Args({1, PNG_FILTER_VALUE_UP})
     ->Args({1, PNG_FILTER_VALUE_PAETH})
     ->Unit(benchmark::kMillisecond);
+
+// Reading settings with a long section: the time grows with the number of keys, not its square
+// (100 000 colours took 22 s when every key was matched against all before it).
+void BM_ReadLongSettings(benchmark::State& state) {
+  std::string text = "[Options]\nRandm=1\n[Colors]\n";
+  for (int i = 0; i < state.range(0); ++i) text += std::to_string(i) + "=1\n";
+  for (auto _ : state) {
+    const TIniFile ini = TIniFile::FromText(text);
+    benchmark::DoNotOptimize(ini.ReadString("Colors", "0", ""));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadLongSettings)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

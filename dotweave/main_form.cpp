@@ -12,11 +12,11 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QShortcut>
-#include <QWheelEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <stdexcept>
 
 #include "dotweave/core/output_rules.h"
@@ -24,6 +24,7 @@
 #include "dotweave/jpeg_resource.h"
 #include "dotweave/live_preview.h"
 #include "engine/core/stereo_settings.h"
+#include "engine/pipeline/pipeline.h"
 #include "platform/atomic_file.h"
 #include "shared/ui/app_icon.h"
 #include "shared/ui/key_rules.h"
@@ -76,11 +77,16 @@ void TMainForm::FormCreate() {
   language_->Build(options_.language);
   setWindowTitle(L(kCaption));
   setWindowIcon(ProgramIcon(QStringLiteral(":/icons/dotweave.svg")));
+  // A settings file that could not be read is kept as it is; the user learns why.
+  ReportSettingsError(settings_->LastError());
   ReportSettingsError(WriteProblem(settings_->FileName()));
 }
 
 void TMainForm::LoadSettings() {
   LoadStereoParams(*settings_, engine_.Params);
+  bool colorsCut = false;
+  ReadColorList(*settings_, &colorsCut);
+  if (colorsCut) SetStatusText(2, FormatNumbers(Localize(kColorListCutWarning), {kMaxDotColors}));
   options_ = LoadWindowOptions(*settings_, programDir_.toStdString());
   recentMasks_.Load(*settings_, "Recent Masks");
   recentTextures_.Load(*settings_, "Recent Textures");

@@ -9,6 +9,7 @@
 #include "platform/atomic_file.h"
 #include "platform/codec_common.h"
 #include "platform/errors.h"
+#include "platform/input_file.h"
 
 namespace {
 
@@ -147,7 +148,8 @@ std::size_t ReadMasks(const TBytes& r, TBmpInfo& info, std::size_t infoStart, st
   return paletteStart;
 }
 
-TBmpInfo ParseHeaders(const TBytes& r) {
+// `fileSize` is the whole file's; `r` may hold only its first bytes, enough for the headers.
+TBmpInfo ParseHeaders(const TBytes& r, std::uint64_t fileSize) {
   std::size_t infoStart = 0;
   std::uint32_t offBits = 0;
   if (r.Size() >= 2 && r.At(0)[0] == 'B' && r.At(0)[1] == 'M') {
@@ -173,7 +175,7 @@ TBmpInfo ParseHeaders(const TBytes& r) {
   const std::size_t paletteStart = ReadMasks(r, info, infoStart, hs);
   const std::size_t paletteEnd = ReadPalette(r, info, paletteStart, clrUsed, core ? 3 : 4, offBits);
   info.pixelOffset = offBits >= paletteEnd ? offBits : paletteEnd;
-  if (info.pixelOffset > r.Size()) r.Fail("truncated file");
+  if (info.pixelOffset > fileSize) r.Fail("truncated file");
   return info;
 }
 
@@ -310,7 +312,7 @@ void PutU32(std::uint8_t* p, std::uint32_t v) {
 TDIB ReadBmpFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name) {
   const TBytes r(data, size, name);
   if (size == 0) r.Fail("empty file");
-  TBmpInfo info = ParseHeaders(r);
+  TBmpInfo info = ParseHeaders(r, size);
   TDIB out;
   out.SetColorTable(info.table);
   out.SetSize(static_cast<int>(info.width), static_cast<int>(info.height), OutputBitCount(info));
@@ -325,7 +327,27 @@ TDIB ReadBmpFromMemory(const std::uint8_t* data, std::size_t size, const std::st
 }
 
 TDIB ReadBmp(const std::string& path) {
-  const std::string data = codec::ReadFileForDecoding(path);
+  codec::TPictureInput input(path);
+  return ReadBmp(input);
+}
+
+TDIB ReadBmp(TInputFile& input) {
+  const std::string& path = input.Path();
+  // The headers (with at most 256 colours and the bit fields) lie within the first bytes; what
+  // they declare is checked before the pixels are read, and no more is read than they can use.
+  constexpr std::size_t kHeadBytes = 14 + 124 + 16 + 256 * 4;
+  const std::string head = input.Head(kHeadBytes);
+  const TBmpInfo info = ParseHeaders(
+      TBytes(reinterpret_cast<const std::uint8_t*>(head.data()), head.size(), path), input.Size());
+  const auto width = static_cast<std::uint64_t>(info.width);
+  const auto rows = static_cast<std::uint64_t>(info.height);
+  const std::uint64_t raw =
+      (width * static_cast<std::uint64_t>(info.bitCount) + 31) / 32 * 4 * rows;
+  // Run-length data takes at most two bytes a pixel, plus line ends and some slack for escapes.
+  const std::uint64_t rle = 2 * width * rows + 4 * rows + (std::uint64_t{1} << 16);
+  const bool runs = info.compression == kBiRle8 || info.compression == kBiRle4;
+  const std::uint64_t used = std::min(input.Size(), info.pixelOffset + (runs ? rle : raw));
+  const std::string data = input.Read(static_cast<std::size_t>(used));
   return ReadBmpFromMemory(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), path);
 }
 

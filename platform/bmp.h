@@ -11,7 +11,10 @@
 
 #include "platform/dib.h"
 
+class TInputFile;
+
 TDIB ReadBmp(const std::string& path);
+TDIB ReadBmp(TInputFile& input);  // from a file opened at its start
 // `name` only labels error messages.
 TDIB ReadBmpFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name);
 

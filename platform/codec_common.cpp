@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
@@ -20,11 +21,16 @@ void CheckPictureSize(const std::string& name, long long width, long long height
     throw TFileError(name, "picture too large");
 }
 
-std::string ReadFileForDecoding(const std::string& path) {
-  std::string data = ReadWholeFile(path);
-  if (data.empty()) throw TFileError(path, "empty file");
-  return data;
+TPictureInput::TPictureInput(const std::string& path) : TInputFile(path, kMaxPictureFileBytes) {
+  if (Size() == 0) throw TFileError(path, "empty file");
 }
+
+TMemoryInput::TMemoryInput(const std::uint8_t* data, std::size_t size)
+    : file_(fmemopen(const_cast<std::uint8_t*>(data), size, "rb")) {
+  if (!file_) throw std::bad_alloc();
+}
+
+TMemoryInput::~TMemoryInput() { std::fclose(file_); }
 
 void WriteBytesAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   WriteFileAtomically(path, [&](std::FILE* f) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dib.h"
+#include "platform/input_file.h"
 
 namespace codec {
 
@@ -17,8 +18,25 @@ constexpr std::size_t kMaxPixelBytes = std::size_t{1} << 30;
 // Throws TFileError for zero, negative or absurd sizes, before anything is allocated.
 void CheckPictureSize(const std::string& name, long long width, long long height, int bitCount);
 
-// Reads the whole file; a missing or empty file is a TFileError.
-std::string ReadFileForDecoding(const std::string& path);
+// A picture file opened for decoding: TInputFile's checks under the picture files' limit, and an
+// empty file is a TFileError too.
+class TPictureInput : public TInputFile {
+ public:
+  explicit TPictureInput(const std::string& path);
+};
+
+// Bytes in memory as a read-only stream, so that one decoder serves files and memory alike.
+class TMemoryInput {
+ public:
+  TMemoryInput(const std::uint8_t* data, std::size_t size);  // size > 0; std::bad_alloc
+  ~TMemoryInput();
+  TMemoryInput(const TMemoryInput&) = delete;
+  TMemoryInput& operator=(const TMemoryInput&) = delete;
+  std::FILE* Stream() const { return file_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
 
 // Writes a byte buffer through WriteFileAtomically.
 void WriteBytesAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -3,25 +3,18 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/codec_common.h"
 #include "platform/errors.h"
+#include "platform/input_file.h"
 
 namespace {
 
-struct TMemorySource {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos;
-};
-
-int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int count) {
-  auto* src = static_cast<TMemorySource*>(gif->UserData);
-  const std::size_t n = std::min(static_cast<std::size_t>(count), src->size - src->pos);
-  std::memcpy(buffer, src->data + src->pos, n);
-  src->pos += n;
-  return static_cast<int>(n);
+int ReadFromStream(GifFileType* gif, GifByteType* buffer, int count) {
+  return static_cast<int>(std::fread(buffer, 1, static_cast<std::size_t>(count),
+                                     static_cast<std::FILE*>(gif->UserData)));
 }
 
 struct TGifCloser {
@@ -120,13 +113,9 @@ void SetUpScreen(GifFileType* gif, TDIB& screen, const std::string& name) {
   if (gif->SColorMap) FillScreen(screen, TableOf(gif->SColorMap)[gif->SBackGroundColor & 255]);
 }
 
-}  // namespace
-
-TDIB ReadGifFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name) {
-  if (size == 0) throw TFileError(name, "empty file");
-  TMemorySource src{data, size, 0};
+TDIB DecodeGif(std::FILE* file, const std::string& name) {
   int error = 0;
-  TGifCloser closer{DGifOpen(&src, ReadFromMemory, &error)};
+  TGifCloser closer{DGifOpen(file, ReadFromStream, &error)};
   GifFileType* gif = closer.gif;
   if (!gif) throw TFileError(name, Reason(error));
   GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -144,7 +133,17 @@ TDIB ReadGifFromMemory(const std::uint8_t* data, std::size_t size, const std::st
   throw TFileError(name, "no picture in the file");
 }
 
-TDIB ReadGif(const std::string& path) {
-  const std::string data = codec::ReadFileForDecoding(path);
-  return ReadGifFromMemory(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), path);
+}  // namespace
+
+TDIB ReadGifFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name) {
+  if (size == 0) throw TFileError(name, "empty file");
+  const codec::TMemoryInput input(data, size);
+  return DecodeGif(input.Stream(), name);
 }
+
+TDIB ReadGif(const std::string& path) {
+  codec::TPictureInput input(path);
+  return ReadGif(input);
+}
+
+TDIB ReadGif(TInputFile& input) { return DecodeGif(input.Stream(), input.Path()); }

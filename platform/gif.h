@@ -8,6 +8,9 @@
 
 #include "platform/dib.h"
 
+class TInputFile;
+
 TDIB ReadGif(const std::string& path);
+TDIB ReadGif(TInputFile& input);  // from a file opened at its start
 // `name` only labels error messages.
 TDIB ReadGifFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name);

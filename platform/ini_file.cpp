@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -8,6 +10,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/input_file.h"
 
 namespace {
 
@@ -20,11 +23,11 @@ std::string Trim(const std::string& s) {
   return b < e ? std::string(b, e) : std::string();
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
+// Names match without regard to case: lookups go by the lower-case form.
+std::string Folded(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
 }
 
 }  // namespace
@@ -57,11 +60,13 @@ bool TIniFile::ParseInteger(const std::string& text, int& out) {
 }
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
-  if (!FileExists(fileName_)) return;
+  struct stat st {};
+  if (stat(fileName_.c_str(), &st) != 0 && errno == ENOENT) return;  // a first start
   try {
-    Parse(ReadWholeFile(fileName_));
+    Parse(ReadTextFile(fileName_));
   } catch (const TFileError& e) {
     lastError_ = e.what();
+    unreadable_ = true;
   }
 }
 
@@ -85,10 +90,7 @@ void TIniFile::Parse(const std::string& text) {
       const std::string name =
           Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
       current = FindSection(name);
-      if (!current) {
-        sections_.push_back({name, {}});
-        current = &sections_.back();
-      }
+      if (!current) current = &AddSection(name);
       continue;
     }
     const std::size_t eq = line.find('=');
@@ -96,9 +98,8 @@ void TIniFile::Parse(const std::string& text) {
     std::string key = Trim(eq == std::string::npos ? line : line.substr(0, eq));
     std::string value = eq == std::string::npos ? std::string() : Trim(line.substr(eq + 1));
     if (key.empty()) continue;
-    auto it = std::find_if(current->entries.begin(), current->entries.end(),
-                           [&](const TEntry& e) { return SameName(e.key, key); });
-    if (it == current->entries.end()) current->entries.push_back({key, value});
+    if (current->index.emplace(Folded(key), current->entries.size()).second)
+      current->entries.push_back({key, value});
   }
 }
 
@@ -113,24 +114,27 @@ std::string TIniFile::Serialize() const {
 }
 
 const TIniFile::TSection* TIniFile::FindSection(const std::string& name) const {
-  for (const TSection& s : sections_)
-    if (SameName(s.name, name)) return &s;
-  return nullptr;
+  const auto it = sectionIndex_.find(Folded(name));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 TIniFile::TSection* TIniFile::FindSection(const std::string& name) {
-  for (TSection& s : sections_)
-    if (SameName(s.name, name)) return &s;
-  return nullptr;
+  const auto it = sectionIndex_.find(Folded(name));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+TIniFile::TSection& TIniFile::AddSection(const std::string& name) {
+  sectionIndex_.emplace(Folded(name), sections_.size());
+  sections_.push_back({name, {}, {}});
+  return sections_.back();
 }
 
 const TIniFile::TEntry* TIniFile::FindEntry(const std::string& section,
                                             const std::string& key) const {
   const TSection* s = FindSection(section);
   if (!s) return nullptr;
-  for (const TEntry& e : s->entries)
-    if (SameName(e.key, key)) return &e;
-  return nullptr;
+  const auto it = s->index.find(Folded(key));
+  return it == s->index.end() ? nullptr : &s->entries[it->second];
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
@@ -158,16 +162,13 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
   std::replace(clean.begin(), clean.end(), '\r', ' ');
   clean = Trim(clean);
   TSection* s = FindSection(section);
-  if (!s) {
-    sections_.push_back({Trim(section), {}});
-    s = &sections_.back();
-  }
-  auto it = std::find_if(s->entries.begin(), s->entries.end(),
-                         [&](const TEntry& e) { return SameName(e.key, key); });
-  if (it == s->entries.end())
-    s->entries.push_back({Trim(key), clean});
+  if (!s) s = &AddSection(Trim(section));
+  const std::string name = Trim(key);
+  const auto [it, added] = s->index.emplace(Folded(name), s->entries.size());
+  if (added)
+    s->entries.push_back({name, clean});
   else
-    it->value = clean;
+    s->entries[it->second].value = clean;
   Changed();
 }
 
@@ -201,20 +202,24 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& key) c
 }
 
 void TIniFile::EraseSection(const std::string& section) {
-  auto it = std::find_if(sections_.begin(), sections_.end(),
-                         [&](const TSection& s) { return SameName(s.name, section); });
-  if (it == sections_.end()) return;
-  sections_.erase(it);
+  const auto it = sectionIndex_.find(Folded(section));
+  if (it == sectionIndex_.end()) return;
+  sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  sectionIndex_.clear();
+  for (std::size_t i = 0; i < sections_.size(); ++i)
+    sectionIndex_.emplace(Folded(sections_[i].name), i);
   Changed();
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
   TSection* s = FindSection(section);
   if (!s) return;
-  auto it = std::find_if(s->entries.begin(), s->entries.end(),
-                         [&](const TEntry& e) { return SameName(e.key, key); });
-  if (it == s->entries.end()) return;
-  s->entries.erase(it);
+  const auto it = s->index.find(Folded(key));
+  if (it == s->index.end()) return;
+  s->entries.erase(s->entries.begin() + static_cast<std::ptrdiff_t>(it->second));
+  s->index.clear();
+  for (std::size_t i = 0; i < s->entries.size(); ++i)
+    s->index.emplace(Folded(s->entries[i].key), i);
   Changed();
 }
 
@@ -228,6 +233,7 @@ bool TIniFile::Flush() {
     dirty_ = false;
     return true;
   }
+  if (unreadable_) return false;  // LastError() still says why the file was not read
   try {
     WriteFileAtomically(fileName_, Serialize());
     dirty_ = false;

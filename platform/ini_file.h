@@ -5,8 +5,13 @@
 // to 1023 characters; booleans are written "1"/"0" and read as integers (non-zero is true).
 // Every write reaches the file at once through an atomic replace (temporary file + rename), unless
 // a TIniFile::TBatch is alive, which flushes once at its end. A write that fails leaves the object
-// updated in memory, keeps the old file and records the reason in LastError().
+// updated in memory, keeps the old file and records the reason in LastError(). A file that exists
+// but cannot be read as settings (binary, too large, not a regular file) is never written over: the
+// object starts empty, LastError() says why, and every write stays in memory.
+// Reading and lookups take constant time a key, so long sections cost no more than their length.
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TIniFile {
@@ -64,6 +69,7 @@ class TIniFile {
   struct TSection {
     std::string name;
     std::vector<TEntry> entries;
+    std::unordered_map<std::string, std::size_t> index;  // lower-case key -> entry
   };
 
   void Parse(const std::string& text);
@@ -71,11 +77,14 @@ class TIniFile {
   const TSection* FindSection(const std::string& name) const;
   TSection* FindSection(const std::string& name);
   const TEntry* FindEntry(const std::string& section, const std::string& key) const;
+  TSection& AddSection(const std::string& name);
   void Changed();
 
   std::string fileName_;
   std::vector<TSection> sections_;
+  std::unordered_map<std::string, std::size_t> sectionIndex_;  // lower-case name -> section
   std::string lastError_;
+  bool unreadable_ = false;  // the file exists but is no settings file: it is never replaced
   int batchDepth_ = 0;
   bool dirty_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/codec_common.h"
 #include "platform/errors.h"
+#include "platform/input_file.h"
 
 // clang-format off
 #include <jpeglib.h>
@@ -27,13 +28,19 @@ struct TJpegError {
 
 void OnError(j_common_ptr ci) {
   auto* e = reinterpret_cast<TJpegError*>(ci->err);
-  ci->err->format_message(ci, e->message);
+  // Past the memory limit libjpeg would need a backing store, which it does not have.
+  if (ci->err->msg_code == JERR_NO_BACKING_STORE)
+    std::snprintf(e->message, sizeof e->message, "picture too large");
+  else
+    ci->err->format_message(ci, e->message);
   std::longjmp(e->jump, 1);
 }
 
-// A premature end of data is only a warning to libjpeg (it pads with grey); to us it is an error.
+// A premature end of the file or of a scan's data is only a warning to libjpeg (it pads with
+// grey); to us it is an error.
 void OnMessage(j_common_ptr ci, int level) {
-  if (level < 0 && ci->err->msg_code == JWRN_JPEG_EOF) {
+  const int code = ci->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
     auto* e = reinterpret_cast<TJpegError*>(ci->err);
     std::snprintf(e->message, sizeof e->message, "truncated file");
     std::longjmp(e->jump, 1);
@@ -53,17 +60,36 @@ void InitError(TJpegError& e) {
 struct TDecompressor {
   jpeg_decompress_struct ci{};
   TJpegError err{};
+  jpeg_progress_mgr progress{};
   bool created = false;
   ~TDecompressor() {
     if (created) jpeg_destroy_decompress(&ci);
   }
 };
 
-bool ReadHeader(TDecompressor& d, const std::uint8_t* data, std::size_t size, bool quantize) {
+// Far more than any writer makes (a progressive file has about ten); thousands of empty scans
+// would each cost a pass over the whole picture.
+constexpr int kMaxScans = 1000;
+
+void OnProgress(j_common_ptr ci) {
+  const auto* d = reinterpret_cast<j_decompress_ptr>(ci);
+  if (d->input_scan_number > kMaxScans) {
+    auto* e = reinterpret_cast<TJpegError*>(ci->err);
+    std::snprintf(e->message, sizeof e->message, "damaged file (too many scans)");
+    std::longjmp(e->jump, 1);
+  }
+}
+
+bool ReadHeader(TDecompressor& d, std::FILE* file, bool quantize) {
   if (setjmp(d.err.jump)) return false;
   jpeg_create_decompress(&d.ci);
   d.created = true;
-  jpeg_mem_src(&d.ci, data, static_cast<unsigned long>(size));
+  d.progress.progress_monitor = OnProgress;
+  d.ci.progress = &d.progress;
+  // A progressive picture is held as coefficients (up to twice the 24-bit pixels) until its
+  // last scan; nothing within the picture limit needs more.
+  d.ci.mem->max_memory_to_use = static_cast<long>(2 * codec::kMaxPixelBytes + (64 << 20));
+  jpeg_stdio_src(&d.ci, file);
   jpeg_read_header(&d.ci, TRUE);
   const bool cmyk = d.ci.jpeg_color_space == JCS_CMYK || d.ci.jpeg_color_space == JCS_YCCK;
   d.ci.out_color_space = cmyk ? JCS_CMYK : (quantize ? JCS_RGB : JCS_EXT_BGR);
@@ -132,13 +158,11 @@ bool DecodeRows(TDecompressor& d, TDIB& out, std::uint8_t* row, TColorTable& tab
   return true;
 }
 
-TDIB Decode(const std::uint8_t* data, std::size_t size, const std::string& name, bool quantize,
-            bool& quantizeLater) {
-  if (size == 0) throw TFileError(name, "empty file");
+TDIB Decode(std::FILE* file, const std::string& name, bool quantize, bool& quantizeLater) {
   TDecompressor d;
   InitError(d.err);
   d.ci.err = &d.err.pub;
-  if (!ReadHeader(d, data, size, quantize)) throw TFileError(name, d.err.message);
+  if (!ReadHeader(d, file, quantize)) throw TFileError(name, d.err.message);
   codec::CheckPictureSize(name, d.ci.output_width, d.ci.output_height, 24);
   quantizeLater = quantize && !d.ci.quantize_colors;
   TDIB out;
@@ -216,19 +240,33 @@ void WriteJpeg(const TDIB& picture, const std::string& path, int quality) {
   codec::WriteBytesAtomically(path, bytes);
 }
 
-TDIB ReadJpegFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name,
-                        bool quantize) {
+namespace {
+
+TDIB DecodeJpeg(std::FILE* file, const std::string& name, bool quantize) {
   bool quantizeLater = false;
-  TDIB out = Decode(data, size, name, quantize, quantizeLater);
+  TDIB out = Decode(file, name, quantize, quantizeLater);
   if (!quantizeLater) return out;
   // libjpeg quantises three-channel output only: CMYK pictures go through a lossless-looking
   // re-encoding of their RGB form.
   const std::vector<std::uint8_t> rgb = EncodeJpeg(out, 100);
-  return Decode(rgb.data(), rgb.size(), name, true, quantizeLater);
+  const codec::TMemoryInput input(rgb.data(), rgb.size());
+  return Decode(input.Stream(), name, true, quantizeLater);
+}
+
+}  // namespace
+
+TDIB ReadJpegFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name,
+                        bool quantize) {
+  if (size == 0) throw TFileError(name, "empty file");
+  const codec::TMemoryInput input(data, size);
+  return DecodeJpeg(input.Stream(), name, quantize);
 }
 
 TDIB ReadJpeg(const std::string& path, bool quantize) {
-  const std::string data = codec::ReadFileForDecoding(path);
-  return ReadJpegFromMemory(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), path,
-                            quantize);
+  codec::TPictureInput input(path);
+  return ReadJpeg(input, quantize);
+}
+
+TDIB ReadJpeg(TInputFile& input, bool quantize) {
+  return DecodeJpeg(input.Stream(), input.Path(), quantize);
 }

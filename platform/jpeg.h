@@ -11,7 +11,10 @@
 
 #include "platform/dib.h"
 
+class TInputFile;
+
 TDIB ReadJpeg(const std::string& path, bool quantize = false);
+TDIB ReadJpeg(TInputFile& input, bool quantize = false);  // from a file opened at its start
 TDIB ReadJpegFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name,
                         bool quantize = false);
 

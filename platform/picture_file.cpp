@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 
 #include "platform/bmp.h"
 #include "platform/codec_common.h"
 #include "platform/errors.h"
 #include "platform/gif.h"
+#include "platform/input_file.h"
 #include "platform/jpeg.h"
 #include "platform/png.h"
 
@@ -31,11 +32,22 @@ TPictureFormat PictureFormatOfBytes(const void* bytes, std::size_t size) {
   return TPictureFormat::Unknown;
 }
 
+namespace {
+
+TPictureFormat FormatOfHead(TInputFile& input) {
+  const std::string head = input.Head(16);
+  return PictureFormatOfBytes(head.data(), head.size());
+}
+
+}  // namespace
+
 TPictureFormat PictureFormatOfFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[16] = {};
-  if (!in.read(head, sizeof head) && in.gcount() <= 0) return TPictureFormat::Unknown;
-  return PictureFormatOfBytes(head, static_cast<std::size_t>(in.gcount()));
+  try {
+    TInputFile input(path, UINT64_MAX);
+    return FormatOfHead(input);
+  } catch (const TFileError&) {
+    return TPictureFormat::Unknown;
+  }
 }
 
 std::string LowerExtension(const std::string& path) {
@@ -74,17 +86,16 @@ const char* DefaultExtension(TPictureFormat format) {
 }
 
 TDIB ReadPicture(const std::string& path, bool quantizeJpeg) {
-  const std::string data = codec::ReadFileForDecoding(path);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
-  switch (PictureFormatOfBytes(bytes, data.size())) {
+  codec::TPictureInput input(path);
+  switch (FormatOfHead(input)) {
     case TPictureFormat::Bmp:
-      return ReadBmpFromMemory(bytes, data.size(), path);
+      return ReadBmp(input);
     case TPictureFormat::Jpeg:
-      return ReadJpegFromMemory(bytes, data.size(), path, quantizeJpeg);
+      return ReadJpeg(input, quantizeJpeg);
     case TPictureFormat::Gif:
-      return ReadGifFromMemory(bytes, data.size(), path);
+      return ReadGif(input);
     case TPictureFormat::Png:
-      return ReadPngFromMemory(bytes, data.size(), path);
+      return ReadPng(input);
     case TPictureFormat::Unknown:
       break;
   }

@@ -8,6 +8,7 @@
 
 #include "platform/codec_common.h"
 #include "platform/errors.h"
+#include "platform/input_file.h"
 #include "platform/png_palette.h"  // EncodePngWith, WritePngWith
 
 // libpng reports errors by longjmp to the stage function that armed png_jmpbuf. Stage functions
@@ -16,9 +17,7 @@
 namespace {
 
 struct TPngIo {
-  const std::uint8_t* data = nullptr;
-  std::size_t size = 0;
-  std::size_t pos = 0;
+  std::FILE* file = nullptr;
   char message[200] = "";
 };
 
@@ -32,9 +31,7 @@ void OnWarning(png_structp, png_const_charp) {}
 
 void ReadData(png_structp png, png_bytep dst, std::size_t count) {
   auto* io = static_cast<TPngIo*>(png_get_io_ptr(png));
-  if (count > io->size - io->pos) png_error(png, "truncated file");
-  std::memcpy(dst, io->data + io->pos, count);
-  io->pos += count;
+  if (std::fread(dst, 1, count, io->file) != count) png_error(png, "truncated file");
 }
 
 struct TPngHandle {
@@ -46,16 +43,31 @@ struct TPngHandle {
 struct TReadLayout {
   png_uint_32 width = 0, height = 0;
   int colorType = 0, depth = 0, channels = 0, passes = 1;
+  bool interlaced = false;
   std::size_t rowBytes = 0;
   TColorTable table{};
 };
 
-bool ReadInfo(TPngHandle& h, TPngIo& io, TReadLayout& l) {
+// The header: what the file declares, before anything as large as a row is allocated.
+bool ReadHeader(TPngHandle& h, TPngIo& io, TReadLayout& l) {
   if (setjmp(png_jmpbuf(h.png))) return false;
   png_set_read_fn(h.png, &io, ReadData);
-  png_set_user_limits(h.png, 0x7fffffff, 0x7fffffff);  // our own limits apply below
+  png_set_sig_bytes(h.png, 8);
+  // Our own limits, with our own message, apply to the declared size before the rows are made.
+  png_set_user_limits(h.png, 0x7fffffff, 0x7fffffff);
   png_read_info(h.png, h.info);
+  l.width = png_get_image_width(h.png, h.info);
+  l.height = png_get_image_height(h.png, h.info);
   l.colorType = png_get_color_type(h.png, h.info);
+  l.depth = png_get_bit_depth(h.png, h.info);
+  l.channels = png_get_channels(h.png, h.info);
+  l.interlaced = png_get_interlace_type(h.png, h.info) != PNG_INTERLACE_NONE;
+  return true;
+}
+
+// The reading transforms, and the layout of the rows they give.
+bool ReadInfo(TPngHandle& h, TReadLayout& l) {
+  if (setjmp(png_jmpbuf(h.png))) return false;
   if (l.colorType == PNG_COLOR_TYPE_PALETTE) {
     png_set_packing(h.png);
     png_colorp plte = nullptr;
@@ -128,21 +140,26 @@ void ConvertDeepRow(const TReadLayout& l, const std::uint8_t* src, TDIB& out, in
 }
 
 // Decodes as ReadPngFromMemory, or with `deepGrey` as ReadPngDeepGrey (empty for other kinds).
-TDIB DecodePng(const std::uint8_t* data, std::size_t size, const std::string& name, bool deepGrey) {
-  if (size == 0) throw TFileError(name, "empty file");
-  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) throw TFileError(name, "not a PNG file");
-  TPngIo io{data, size, 0, ""};
+TDIB DecodePng(std::FILE* file, const std::string& name, bool deepGrey) {
+  png_byte signature[8];
+  if (std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0)
+    throw TFileError(name, "not a PNG file");
+  TPngIo io{file, ""};
   TPngHandle h;
   h.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, OnError, OnWarning);
   if (h.png) h.info = png_create_info_struct(h.png);
   if (!h.png || !h.info) throw TFileError(name, "out of memory");
   TReadLayout l;
-  if (!ReadInfo(h, io, l)) throw TFileError(name, io.message);
+  if (!ReadHeader(h, io, l)) throw TFileError(name, io.message);
   const bool indexed = l.channels <= 2;
   if (deepGrey && (!indexed || l.depth != 16 || l.colorType == PNG_COLOR_TYPE_PALETTE)) return {};
   const int bits = indexed && !deepGrey ? 8 : 24;
   const auto convert = deepGrey ? ConvertDeepRow : ConvertRow;
   codec::CheckPictureSize(name, l.width, l.height, bits);
+  // An interlaced picture is held whole as stored (up to 64 bits a pixel) before conversion.
+  if (l.interlaced)
+    codec::CheckPictureSize(name, l.width, l.height, l.channels * std::max(l.depth, 8));
+  if (!ReadInfo(h, l)) throw TFileError(name, io.message);
   TDIB out;
   out.SetColorTable(l.colorType == PNG_COLOR_TYPE_PALETTE ? l.table : GreyRamp());
   out.SetSize(static_cast<int>(l.width), static_cast<int>(l.height), bits);
@@ -159,7 +176,9 @@ TDIB DecodePng(const std::uint8_t* data, std::size_t size, const std::string& na
 }  // namespace
 
 TDIB ReadPngFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name) {
-  return DecodePng(data, size, name, false);
+  if (size == 0) throw TFileError(name, "empty file");
+  const codec::TMemoryInput input(data, size);
+  return DecodePng(input.Stream(), name, false);
 }
 
 std::vector<std::uint8_t> EncodePng(const TDIB& picture) {
@@ -167,15 +186,17 @@ std::vector<std::uint8_t> EncodePng(const TDIB& picture) {
 }
 
 TDIB ReadPng(const std::string& path) {
-  const std::string data = codec::ReadFileForDecoding(path);
-  return ReadPngFromMemory(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), path);
+  codec::TPictureInput input(path);
+  return ReadPng(input);
 }
+
+TDIB ReadPng(TInputFile& input) { return DecodePng(input.Stream(), input.Path(), false); }
 
 void WritePng(const TDIB& picture, const std::string& path) {
   WritePngWith(picture, TPngOptions{}, path);
 }
 
 TDIB ReadPngDeepGrey(const std::string& path) {
-  const std::string data = codec::ReadFileForDecoding(path);
-  return DecodePng(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), path, true);
+  const codec::TPictureInput input(path);
+  return DecodePng(input.Stream(), path, true);
 }

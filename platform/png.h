@@ -12,7 +12,11 @@
 
 #include "platform/dib.h"
 
+class TInputFile;
+
 TDIB ReadPng(const std::string& path);
+// From a file opened at its start (ReadPicture's way, after a look at the first bytes).
+TDIB ReadPng(TInputFile& input);
 // `name` only labels error messages.
 TDIB ReadPngFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name);
 void WritePng(const TDIB& picture, const std::string& path);  // atomic

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   qt6-base-dev libqt6opengl6-dev libgl-dev qt6-svg-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgif-dev libjpeg62-turbo-dev libpng-dev libdeflate-dev libchm-dev libassimp-dev

@@ -3,10 +3,12 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <iostream>
 
 #include "engine/core/stereo_settings.h"
-#include "platform/atomic_file.h"
+#include "engine/pipeline/pipeline.h"
 #include "platform/errors.h"
+#include "platform/input_file.h"
 
 namespace {
 
@@ -17,9 +19,7 @@ void Draw(int position) {
   std::fflush(stderr);
 }
 
-void RequireFile(const std::string& path) {
-  if (!FileExists(path)) throw TFileError(path, "file not found");
-}
+void RequireFile(const std::string& path) { CheckInputFile(path); }
 
 bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
@@ -58,11 +58,16 @@ void TCliHost::Finish() {
 
 TIniFile LoadSettings(const TRenderOptions& options) {
   TIniFile ini =
-      TIniFile::FromText(options.config.empty() ? std::string() : ReadWholeFile(options.config));
+      TIniFile::FromText(options.config.empty() ? std::string() : ReadTextFile(options.config));
   for (const auto& s : options.settings) {
     CheckSetting(s);
     ini.WriteString(s.section, s.key, s.value);
   }
+  bool cut = false;
+  ReadColorList(ini, &cut);
+  if (cut)
+    std::cerr << "dotweave-cli: warning: " << FormatNumbers(kColorListCutWarning, {kMaxDotColors})
+              << "\n";
   return ini;
 }
 

@@ -4,9 +4,9 @@
 // the index to select afterwards (-1: none).
 #include <vector>
 
+#include "engine/core/stereo_params.h"  // kMaxDotColors
 #include "platform/color.h"
 
-inline constexpr int kMaxDotColors = 50;
 inline constexpr TColor kWhite = 16777215;
 
 // What a dialog that edits the list starts from: the list, or white alone when it is empty.

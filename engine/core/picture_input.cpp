@@ -1,5 +1,7 @@
 #include "engine/core/picture_input.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/atomic_file.h"
@@ -53,7 +55,9 @@ bool LoadMaskImage(TDIB& mask, const std::string& fileName) {
 }
 
 bool LoadInDib(TDIB& picture, const std::string& fileName, int bitRate) {
-  if (!FileExists(fileName)) return false;
+  // A missing file is the caller's to judge; a folder, device or pipe is refused by the reader.
+  std::error_code error;
+  if (!std::filesystem::exists(fileName, error)) return false;
   picture = ReadInMode(fileName, bitRate);
   return true;
 }

@@ -5,6 +5,9 @@
 
 #include "platform/color.h"
 
+// The most random-dot colours a stereogram uses (the colours dialog's list holds no more).
+inline constexpr int kMaxDotColors = 50;
+
 struct TStereoParams {
   int PWidth = 640;
   int PHeight = 480;
@@ -31,7 +34,7 @@ struct TStereoParams {
   int OutputKind = 0;
   std::string PairLayout = "cross";
   int PairStrength = 0;
-  std::vector<TColor> Colors{16777215};
+  std::vector<TColor> Colors{16777215};  // at most kMaxDotColors
   std::string MaskFileName;
   std::string FonFileName;
   friend bool operator==(const TStereoParams&, const TStereoParams&) = default;

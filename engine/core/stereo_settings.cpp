@@ -60,11 +60,17 @@ void ApplyPresetSize(TStereoParams& params) {
 
 std::span<const TIniKey<TStereoParams>> StereoKeys() { return kStereoKeys; }
 
-std::vector<TColor> ReadColorList(const TIniFile& ini) {
+std::vector<TColor> ReadColorList(const TIniFile& ini, bool* cut) {
   std::vector<TColor> colors;
+  if (cut) *cut = false;
   for (const std::string& key : ini.ReadSection(kColorsSection)) {
     int value = 0;
-    if (TIniFile::ParseInteger(key, value)) colors.push_back(static_cast<TColor>(value) & 0xFFFFFF);
+    if (!TIniFile::ParseInteger(key, value)) continue;
+    if (colors.size() == static_cast<std::size_t>(kMaxDotColors)) {
+      if (cut) *cut = true;
+      break;
+    }
+    colors.push_back(static_cast<TColor>(value) & 0xFFFFFF);
   }
   if (colors.empty()) colors.push_back(16777215);
   return colors;

@@ -19,7 +19,12 @@ std::span<const TIniKey<TStereoParams>> StereoKeys();
 
 // The colour list of section "Colors": the key names that are integers, in file order; one white
 // entry when the section is missing, empty, or holds no valid colour (a render needs a colour).
-std::vector<TColor> ReadColorList(const TIniFile& ini);
+// Only the first kMaxDotColors count; `cut`, when given, says whether more were left out.
+std::vector<TColor> ReadColorList(const TIniFile& ini, bool* cut = nullptr);
+
+// The warning for a "Colors" section cut to kMaxDotColors: a text to localize, "%d" the number.
+inline constexpr char kColorListCutWarning[] =
+    "Only the first %d random-dot colours of the settings are used.";
 
 // The stereogram settings of section "Options" (not the window's own keys), then the rules above.
 // "MaskFileName" and "FonFileName" are read as stored; the caller decides about missing files.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/core/render_error.h"
 #include "platform/parallel_rows.h"
 
 namespace {
@@ -210,6 +211,14 @@ std::vector<int> MotionOrder(int views) {
 
 TDIB MakePairPicture(const TViewSource& source, const TViewParams& params, TPairLayout layout) {
   if (IsMotionLayout(layout)) throw std::invalid_argument("a motion layout has no single picture");
+  // Side by side or one above the other, the pair doubles a side; a picture the readers refuse
+  // is not worth the views.
+  const bool wide = layout == TPairLayout::kCross || layout == TPairLayout::kParallel;
+  const long long w = source.Width() * (wide ? 2LL : 1LL);
+  const long long h = source.Height() * (layout == TPairLayout::kOverUnder ? 2LL : 1LL);
+  if (w > kMaxPictureSide || h > kMaxPictureSide)
+    throw TRenderError("The stereo pair would be " + std::to_string(w) + " x " + std::to_string(h) +
+                       " pixels, more than " + std::to_string(kMaxPictureSide) + " a side.");
   return ComposePair(SynthesizePair(source, params), layout);
 }
 

@@ -52,7 +52,8 @@ std::vector<double> MotionEyes(TPairLayout layout, int views);
 // The views' indices in showing order for one loop: there and back without repeating the ends.
 std::vector<int> MotionOrder(int views);
 
-// The one picture of a still layout (std::invalid_argument for a motion layout).
+// The one picture of a still layout (std::invalid_argument for a motion layout). A picture larger
+// than kMaxPictureSide a side is a TRenderError before any view is made.
 TDIB MakePairPicture(const TViewSource& source, const TViewParams& params, TPairLayout layout);
 // The views of a motion layout, in the order of MotionEyes.
 std::vector<TDIB> MakeMotionViews(const TViewSource& source, const TViewParams& params,

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "platform/errors.h"
+#include "platform/input_file.h"
 
 namespace fs = std::filesystem;
 
@@ -72,16 +73,13 @@ std::vector<std::string>* missedTexts = nullptr;
 
 void RecordMissedTexts(std::vector<std::string>* sink) { missedTexts = sink; }
 
+// A language file that cannot be read (missing, binary, too large, a device) leaves the English
+// texts; ReadTextFile also drops the byte-order mark that would hide the first section.
 TLocalizer::TLocalizer(const std::string& fileName) {
-  std::error_code ignored;
-  if (!fs::is_regular_file(fileName, ignored)) return;
-  std::ifstream in(fileName, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string content = text.str();
-  // Editors that save UTF-8 often put a byte-order mark first; it would hide the first section.
-  if (content.starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
-  ini_ = std::make_unique<TIniFile>(TIniFile::FromText(content));
+  try {
+    ini_ = std::make_unique<TIniFile>(TIniFile::FromText(ReadTextFile(fileName)));
+  } catch (const TFileError&) {
+  }
 }
 
 // INI files trim blanks around keys and values, so the blanks around a text (" Press ESC to

@@ -56,7 +56,7 @@ void RecordMissedTexts(std::vector<std::string>* sink);
 
 class TLocalizer {
  public:
-  // Records whether the file exists and reads it if it does; without it every text passes as is.
+  // Reads the file when it is a readable text file; without it every text passes as is.
   explicit TLocalizer(const std::string& fileName);
   TLocalizer(const TLocalizer&) = delete;
   TLocalizer& operator=(const TLocalizer&) = delete;

@@ -5,6 +5,8 @@
 #include <exception>
 #include <new>
 
+#include "platform/errors.h"
+
 namespace {
 
 QString Text(const char* text, const TLocalizeText& localize) {
@@ -20,6 +22,9 @@ QString CommandError(const std::function<void()>& command, const char* outOfMemo
     return {};
   } catch (const std::bad_alloc&) {
     return Text(outOfMemory, localize);
+  } catch (const TFileError& e) {
+    const std::string reason = localize ? localize(e.Reason()) : e.Reason();
+    return QString::fromStdString(e.FileName() + ": " + reason);
   } catch (const std::exception& e) {
     if (*e.what()) return QString::fromStdString(e.what());
   } catch (...) {

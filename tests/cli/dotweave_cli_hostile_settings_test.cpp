@@ -2,6 +2,7 @@
 // clear line; none reaches undefined behaviour (this suite also runs in the sanitizer build).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -9,6 +10,7 @@
 #include "cli/common/exit_status.h"
 #include "cli_test_support.h"
 #include "platform/bmp.h"
+#include "platform/jpeg.h"
 
 namespace {
 
@@ -86,6 +88,9 @@ std::vector<HostileCase> Cases() {
   };
 }
 
+const std::string kColoursCut =
+    "dotweave-cli: warning: Only the first 50 random-dot colours of the settings are used.\n";
+
 class DotweaveCliHostileSettings : public cli_test::TScratch {};
 
 TEST_F(DotweaveCliHostileSettings, EachRendersOrStopsWithOneLine) {
@@ -105,13 +110,56 @@ TEST_F(DotweaveCliHostileSettings, EachRendersOrStopsWithOneLine) {
                                  Path("hostile.cfg"), "--texture", Path("texture.bmp"), "--blend"});
     if (r.status == 0) {
       EXPECT_TRUE(std::filesystem::exists(out));
-      EXPECT_EQ(r.err, "");
+      // Colour lists are cut to what the engine uses, with one warning.
+      if (std::string(c.what).find("colours") != std::string::npos)
+        EXPECT_EQ(r.err, kColoursCut);
+      else
+        EXPECT_EQ(r.err, "");
     } else {
-      EXPECT_EQ(r.status, kExitBadValue) << r.err;
+      // Binary bytes make the file no settings file at all: an input that cannot be read.
+      const bool binary = c.config.find('\0') != std::string::npos;
+      EXPECT_EQ(r.status, binary ? kExitUnreadable : kExitBadValue) << r.err;
+      if (binary) EXPECT_NE(r.err.find("not a text file"), std::string::npos) << r.err;
       EXPECT_EQ(cli_test::LineCount(r.err), 1) << r.err;
       EXPECT_FALSE(std::filesystem::exists(out));
     }
   }
+}
+
+// Settings files that are no settings: refused with one line naming the file and what it is.
+TEST_F(DotweaveCliHostileSettings, SettingsFileThatIsNoTextIsRefused) {
+  TDIB picture;
+  picture.SetSize(8, 8, 24);
+  WriteBmp(picture, Path("mask.bmp"));
+  WriteJpeg(picture, Path("photo.jpg"), 80);
+  struct TCase {
+    std::string config;
+    const char* reason;
+  };
+  for (const TCase& c :
+       {TCase{Path("photo.jpg"), "not a text file"}, TCase{"/dev/zero", "is a device, not a file"},
+        TCase{dir_.string(), "is a folder, not a file"}}) {
+    SCOPED_TRACE(c.config);
+    const TResult r = Run(kCli, {"render", Path("mask.bmp"), "-o", Path("o.png"), "--config",
+                                 c.config, "--set", "Randm=1"});
+    EXPECT_EQ(r.status, kExitUnreadable);
+    EXPECT_EQ(r.err, "dotweave-cli: " + c.config + ": " + c.reason + "\n");
+    EXPECT_FALSE(std::filesystem::exists(Path("o.png")));
+  }
+}
+
+// 100 000 colours (it took 22 s) are read in time linear in the file and cut with a warning.
+TEST_F(DotweaveCliHostileSettings, HundredThousandColoursAreCutWithAWarning) {
+  TDIB mask;
+  mask.SetSize(16, 8, 24);
+  std::fill_n(mask.ScanLine(4), 3 * 8, std::uint8_t{200});  // some depth
+  WriteBmp(mask, Path("mask.bmp"));
+  std::ofstream(Path("colours.cfg"), std::ios::binary) << ManyColours(100000, false);
+  const TResult r =
+      Run(kCli, {"render", Path("mask.bmp"), "-o", Path("o.png"), "--config", Path("colours.cfg"),
+                 "--set", "CustomRez=1", "--set", "PWidth=200", "--set", "PHeight=32"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, kColoursCut);
 }
 
 }  // namespace

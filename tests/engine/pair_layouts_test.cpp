@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/render_error.h"
+
 namespace {
 
 // A view whose every pixel differs from its neighbours and from the other view's.
@@ -193,3 +195,21 @@ TEST(PairLayouts, MotionViewsMadeAsShownKeepWithinTheirBudget) {
 }
 
 }  // namespace
+
+// A pair the readers would refuse (over kMaxPictureSide a side) is refused before any view is made.
+TEST(PairLayouts, PairLargerThanThePictureLimitIsRefused) {
+  const auto source = [](int width, int height) {
+    TViewSource s;
+    s.Picture.SetSize(width, height, 24);
+    s.Depth.assign(static_cast<std::size_t>(width) * height, 0);
+    return s;
+  };
+  const int half = kMaxPictureSide / 2;
+  const TViewParams view{5, 30};
+  EXPECT_THROW(MakePairPicture(source(half + 1, 1), view, TPairLayout::kCross), TRenderError);
+  EXPECT_THROW(MakePairPicture(source(half + 1, 1), view, TPairLayout::kParallel), TRenderError);
+  EXPECT_THROW(MakePairPicture(source(1, half + 1), view, TPairLayout::kOverUnder), TRenderError);
+  EXPECT_EQ(MakePairPicture(source(half, 1), view, TPairLayout::kCross).Width(), 2 * half);
+  EXPECT_EQ(MakePairPicture(source(half + 1, 1), view, TPairLayout::kAnaglyph).Width(), half + 1);
+  EXPECT_EQ(MakePairPicture(source(1, half), view, TPairLayout::kOverUnder).Height(), 2 * half);
+}

@@ -1,6 +1,7 @@
 #include "shared/core/localizer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/bounded_child.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -118,6 +120,27 @@ TEST_F(LocalizerTest, OtherSectionAndByteOrderMark) {
   EXPECT_EQ(localizer.Localize("Exit"), "Beenden");
   localizer.SetSection("Mine");
   EXPECT_EQ(localizer.Localize("Exit"), "Ende");
+}
+
+// A language file that is none (a picture, a device, a pipe, a folder) leaves the English texts
+// at once; a pipe would otherwise block the start of the program for ever.
+TEST_F(LocalizerTest, FileThatIsNoTextFileGivesEnglish) {
+  const std::string pipe = Path("Pipe.dpix.lang");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directory(Path("Folder.dpix.lang"));
+  const std::string binary = Write("Binary.dpix.lang", std::string("[Locale]\nExit=Ende\n\0", 21));
+  for (const std::string& file :
+       {pipe, Path("Folder.dpix.lang"), binary, std::string("/dev/zero")}) {
+    SCOPED_TRACE(file);
+    const auto outcome = testsupport::RunBounded(
+        [&] {
+          TLocalizer localizer(file);
+          return std::to_string(localizer.FileExisted()) + " " + localizer.Localize("Exit");
+        },
+        std::size_t{256} << 20, 60);
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.report, "0 Exit");
+  }
 }
 
 TEST_F(LocalizerTest, ListFilesTakesMatchingFilesOnly) {
