@@ -34,8 +34,7 @@ TCommandState UpdateCommandState(const TCommandInputs& in);
 bool RandomDotsForMask(TStereoParams& params);
 // What the status line says after such a switch.
 inline constexpr char kNoTextureHint[] =
-    "No texture chosen: random dots. For a texture: Options (Ctrl+O), \"Textured\", then Open "
-    "Texture (Ctrl+T).";
+    "Random dots: no texture chosen (Ctrl+O \"Textured\", then Ctrl+T)";
 
 struct TPixelSize {
   int Width;

@@ -140,5 +140,5 @@ QString TLanguageMenu::Retranslate(const QString& shown) const {
 void TLanguageMenu::MakeLocalizer() {
   localizer_ = std::make_unique<TLocalizer>(LanguageFile(folder_, CheckedLanguage(), suffix_));
   localizer_->SetSection(kLocaleSection);
-  LoadQtTexts(CheckedLanguage());
+  LoadQtTexts(localizer_->FileExisted() ? CheckedLanguage() : std::string(kEnglish));
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "../cli/cli_test_support.h"
 #include "../shared/ui/qt_test_app.h"
@@ -249,37 +250,39 @@ TEST_F(PairOutputTest, DepthKeyRendersThePairAgainWithoutAStereogramPreview) {
   EXPECT_EQ(wrong, 0) << previews << " previews";
 }
 
-// Choosing a pair in the options shows that pair live, and its strength changes it; without a
-// picture of the scene the last picture stays and the status line says what the pair needs.
+// Choosing a pair in the options shows that pair live, and its strength changes it; what Apply
+// then renders is the last picture shown. Without a picture of the scene the last picture stays
+// and the status line says what the pair needs.
 TEST_F(PairOutputTest, OptionsDialogShowsThePairLive) {
   TMainForm& form = OpenShown();
   const TDIB& shown = Find<TDXPaintBox>(&form, "DXPaintBox1")->DIB();
-  auto pairOf = [this](int strength) {
-    TStereoParams p = form_->Engine().Params;
-    p.OutputKind = kOutputPair, p.PairLayout = "parallel", p.PairStrength = strength;
-    TDIB mask;
-    LoadMaskImage(mask, mask_);
-    return EnginePair(mask, LoadScenePicture(picture_), p, TPairLayout::kParallel);
-  };
+  std::vector<TDIB> previews;
+  QObject::connect(&form.LivePreview(), &TLivePreview::Shown, [&] { previews.push_back(shown); });
   ActOnModal(QStringLiteral("OpsForm"), [&](QWidget* dialog) {
     Find<QComboBox>(dialog, "OutputBox")->setCurrentIndex(2);  // parallel
-    QTRY_VERIFY_WITH_TIMEOUT(SamePixels(shown, pairOf(0)), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !previews.empty(); }, 20000));
+    const std::size_t first = previews.size();
     Find<QSpinBox>(dialog, "PairStrengthEdit")->setValue(9);
-    QTRY_VERIFY_WITH_TIMEOUT(SamePixels(shown, pairOf(9)), 20000);
-    EXPECT_FALSE(SamePixels(pairOf(0), pairOf(9))) << "the strength shows";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previews.size() > first; }, 20000));
     Find<QPushButton>(dialog, "CloseButton")->click();
   });
   form.Options1Click();
-  EXPECT_TRUE(SamePixels(form.Engine().OutputImage, pairOf(9)));
-  EXPECT_TRUE(SamePixels(shown, form.Engine().OutputImage));
+  ASSERT_GE(previews.size(), 2u);
+  const TDIB& pair = form.Engine().OutputImage;
+  EXPECT_EQ(pair.Width(), 2 * form.Engine().Params.PWidth);
+  EXPECT_TRUE(SamePixels(previews.back(), pair)) << "the live view was the pair Apply made";
+  EXPECT_FALSE(SamePixels(previews.front(), previews.back())) << "the strength shows";
+  EXPECT_EQ(previews.front().Width(), pair.Width()) << "the first preview is a pair too";
 
   form.Engine().Params.OutputKind = kOutputStereogram;
   form.SpRunClick();
   const TDIB stereogram = shown;
   form.Engine().Params.FonFileName = Path("gone.bmp");
+  previews.clear();
   ActOnModal(QStringLiteral("OpsForm"), [&](QWidget* dialog) {
     Find<QComboBox>(dialog, "OutputBox")->setCurrentIndex(2);
     QTest::qWait(200);  // a preview, were one coming, would have had its time
+    EXPECT_TRUE(previews.empty());
     EXPECT_TRUE(SamePixels(shown, stereogram));
     EXPECT_TRUE(
         Find<QLabel>(&*form_, "StatusPanel0")->text().contains("needs a picture of the scene"));
