@@ -12,11 +12,12 @@
 #include <new>
 
 #include "dotweave/anim.h"
+#include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
 #include "engine/masks/fit_mask.h"
 #include "platform/errors.h"
+#include "platform/program_folders.h"
 #include "platform/video_files.h"
-#include "dotweave/core/window_rules.h"
 #include "shared/ui/command_errors.h"
 #include "shared/ui/compression_dialog.h"
 #include "shared/ui/media_dialogs.h"
@@ -130,7 +131,7 @@ void TAnimForm::RenderButtonClick() {
   dialog.Title = L("Save output AVI file");
   dialog.Filter = L(kVideoSaveFilter);
   dialog.DefaultExt = QStringLiteral("avi");
-  dialog.InitialDir = QString::fromStdString(settings_.SaveDir);
+  dialog.InitialDir = QString::fromStdString(SaveStartFolder(settings_.SaveDir));
   dialog.Options |= TMediaFileDialog::ofOverwritePrompt | TMediaFileDialog::ofOldStyleDialog;
   const bool chosen = dialog.Execute(this);
   activateWindow();
@@ -149,9 +150,11 @@ void TAnimForm::RenderTo(const QString& path) {
   run.FrameRate = RateEdit->value();
   run.Blender = BlendingBox->isChecked() ? &blender_ : nullptr;
   run.Host = this;
+  bool finished = false;
   const QString error = CommandError(
       [&] {
         const TAnimOutcome outcome = RenderAnimation(main_.Engine(), video_, input_, run);
+        finished = outcome.Result == TAnimResult::Done;
         QString text = QString::fromStdString(
             AnimResultText(outcome.Result, input_.FileName, run.OutputFile, Localizer()));
         // The earlier file of the chosen name stayed: say where the frames went instead.
@@ -163,6 +166,8 @@ void TAnimForm::RenderTo(const QString& path) {
       },
       kNoMemoryForPicture, Localizer());
   SetRunning(false);
+  // A finished file stays shown as done; a stop or a failure leaves the bar empty.
+  if (finished && error.isEmpty()) ProgressBar->setValue(ProgressBar->maximum());
   if (!error.isEmpty()) {
     StatusLabel->clear();
     QMessageBox::critical(this, windowTitle(), error);
@@ -175,7 +180,7 @@ void TAnimForm::SetRunning(bool running) {
   CancelButton->setEnabled(running);
   RenderButton->setEnabled(!running);
   Panel->setEnabled(!running);
-  if (!running) ProgressBar->setValue(0);
+  ProgressBar->setValue(0);
 }
 
 void TAnimForm::SetRunProgress(int position, int maximum) {

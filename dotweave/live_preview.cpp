@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "engine/masks/fit_mask.h"
+#include "engine/pairs/pair_output.h"
+#include "engine/pairs/view_synthesis.h"
 #include "engine/pipeline/pipeline.h"
 #include "engine/stereogram/renderer.h"
 
@@ -111,6 +113,7 @@ bool TLivePreview::Load(const TStereoParams& p, bool readMask, TDIB& mask, TDIB&
 
 void TLivePreview::RenderOne(const TRequest& request, std::uint64_t generation) {
   if (request.Blend) return BlendOne(request, generation);
+  if (IsPairOutput(request.Params) && !request.MakeMask) return PairOne(request, generation);
   TEngine& engine = engine_;
   TPreviewHost host;
   host.Engine = &engine;
@@ -136,6 +139,26 @@ void TLivePreview::RenderOne(const TRequest& request, std::uint64_t generation) 
         PreviewBufferSize(out.Width(), out.Height(), request.Area.Width, request.Area.Height,
                           request.Screen.Width, request.Screen.Height);
     FillPreviewBuffer(out, engine.PatternImage, RenderBitCount(engine.Params), size, buffer);
+  } catch (...) {
+    return;  // the dialog's OK shows the error when the real render meets it
+  }
+  Deliver(generation, std::move(buffer));
+}
+
+// The pair as the render makes it, from the files as they are now.
+void TLivePreview::PairOne(const TRequest& request, std::uint64_t generation) {
+  TDIB buffer;
+  try {
+    TMaskDepth kind = TMaskDepth::kGrey8;
+    const TDIB mask = LoadViewMask(request.Params.MaskFileName, kind);
+    const TDIB picture = LoadScenePicture(request.Params.FonFileName);
+    if (latest_.load() != generation) return;
+    const TDIB pair = MakeOutputPair(mask, kind, picture, request.Params);
+    if (latest_.load() != generation) return;
+    const TPixelSize size =
+        PreviewBufferSize(pair.Width(), pair.Height(), request.Area.Width, request.Area.Height,
+                          request.Screen.Width, request.Screen.Height);
+    FillPreviewBuffer(pair, TDIB(), pair.BitCount() == 8 ? 8 : 24, size, buffer);
   } catch (...) {
     return;  // the dialog's OK shows the error when the real render meets it
   }

@@ -1,10 +1,10 @@
 #pragma once
-// TLivePreview: renders the stereogram of settings that are still being edited (a dialog open, a
-// key held) on a worker thread, for the preview area only. Each request works on its own copies
-// (settings, random state, pictures read here), so it never touches the window's engine; the
-// newest request wins: a render still running for an older one stops at its next row and its
-// picture is dropped. Request and Cancel return at once; finished pictures reach Show on the
-// thread that owns this object, through a queued call.
+// TLivePreview: renders the stereogram (or the stereo pair) of settings that are still being edited
+// (a dialog open, a key held) on a worker thread, for the preview area only. Each request works on
+// its own copies (settings, random state, pictures read here), so it never touches the window's
+// engine; the newest request wins: a render still running for an older one stops at its next row
+// and its picture is dropped. Request and Cancel return at once; finished pictures reach Show on
+// the thread that owns this object, through a queued call.
 #include <QObject>
 #include <atomic>
 #include <condition_variable>
@@ -68,6 +68,7 @@ class TLivePreview : public QObject {
   void Work();
   void RenderOne(const TRequest& request, std::uint64_t generation);
   void BlendOne(const TRequest& request, std::uint64_t generation);
+  void PairOne(const TRequest& request, std::uint64_t generation);
   bool Load(const TStereoParams& p, bool readMask, TDIB& mask, TDIB& texture);
   bool MakeMask(const TRequest& request, std::uint64_t generation, TDIB& mask);
   void Deliver(std::uint64_t generation, TDIB buffer);

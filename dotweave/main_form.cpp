@@ -58,6 +58,7 @@ void TMainForm::FormCreate() {
   settings_ = std::make_unique<TIniFile>(folder + "/Dotweave.cfg");
   engine_.Host = this;
   setObjectName(QStringLiteral("MainForm"));
+  setAcceptDrops(true);
   createActions();
   createMenus();
   createToolBar();
@@ -180,7 +181,8 @@ void TMainForm::createActions() {
   NewTextMask1 = NewAction("NewTextMask1", "New &text mask...", Qt::CTRL | Qt::Key_N);
   // Shows Ctrl+P but does not take it: the key belongs to "Print", first in menu order.
   BitmapSequencer1 = NewAction("BitmapSequencer1", "Im&port animated mask");
-  BitmapSequencer1->setText(BitmapSequencer1->text() + QStringLiteral("\tCtrl+P"));
+  BitmapSequencer1->setText(BitmapSequencer1->text() + QStringLiteral("\t") +
+                            Print1->shortcut().toString(QKeySequence::NativeText));
   ToolBar1 = NewAction("ToolBar1", "&ToolBar");
   StatusBar1 = NewAction("StatusBar1", "&StatusBar");
   Showhints1 = NewAction("Showhints1", "Show &hints");
@@ -334,7 +336,14 @@ std::string TMainForm::Localize(const std::string& text) {
 
 void TMainForm::ApplyLanguage() {
   texts_.Apply(language_->Localizer());
+  // The shown key of "Import animated mask" is named in the language too ("Strg+P").
+  QString caption = BitmapSequencer1->text();
+  caption.truncate(caption.indexOf(QLatin1Char('\t')));
+  BitmapSequencer1->setText(caption + QLatin1Char('\t') +
+                            Print1->shortcut().toString(QKeySequence::NativeText));
   ApplyHints();
+  for (QLabel* panel : statusPanels_)
+    if (panel) SetPanelText(panel, language_->Retranslate(panel->text()));
   options_.language = language_->CheckedLanguage();
 }
 

@@ -146,6 +146,9 @@ class TMainForm : public QMainWindow, public TRenderHost {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // A picture file dropped on the window opens as the mask.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void FormCreate();
@@ -172,6 +175,7 @@ class TMainForm : public QMainWindow, public TRenderHost {
   static const TPictureKind kMaskKind, kTextureKind;
   void OpenPictureClick(const TPictureKind& kind);
   void OpenPicture(const TPictureKind& kind, const QString& path);
+  bool TakePicture(const TPictureKind& kind, const QString& path, bool render);
   void RecentPictureClick(const TPictureKind& kind, const QString& path);
   void AddRecent(const TPictureKind& kind, const QString& path);
   void ShowRecent(const TPictureKind& kind);  // the recent entries of the kind's menu

@@ -1,13 +1,17 @@
 // The commands of the main window: enabling, preview, files, render, save.
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPrinter>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -24,8 +28,9 @@
 #include "engine/stereogram/renderer.h"
 #include "platform/atomic_file.h"
 #include "platform/picture_file.h"
-#include "shared/ui/media_dialogs.h"
+#include "platform/program_folders.h"
 #include "shared/ui/command_errors.h"
+#include "shared/ui/media_dialogs.h"
 #include "shared/ui/preview_box.h"
 #include "shared/ui/window_parts.h"
 
@@ -181,16 +186,30 @@ void TMainForm::OpenPictureClick(const TPictureKind& kind) {
 
 // A file that cannot be read leaves the last one in use and stays out of the recent list.
 void TMainForm::OpenPicture(const TPictureKind& kind, const QString& path) {
-  std::string& file = engine_.Params.*kind.file;
-  const std::string last = std::exchange(file, path.toStdString());
   options_.*kind.folder = FolderOf(path).toStdString();
-  if ((kind.readWhenRandom || !engine_.Params.Randm) && !RunReloadPix(true)) {
-    file = last;
-    UpdateCommands();
-    return;
-  }
+  if (!TakePicture(kind, path, kind.readWhenRandom || !engine_.Params.Randm)) return;
   AddRecent(kind, path);
   UpdateCommands();
+}
+
+// Every way a picture comes in ends here: the open dialog, a recent entry, a drop, the command
+// line, a hand-over, a text mask. A mask that comes while no texture is chosen renders in random
+// dots, and the status line tells how to choose a texture. False when the render failed; the
+// settings are then as they were.
+bool TMainForm::TakePicture(const TPictureKind& kind, const QString& path, bool render) {
+  TStereoParams& p = engine_.Params;
+  std::string& file = p.*kind.file;
+  const std::string last = std::exchange(file, path.toStdString());
+  const bool lastRandm = p.Randm;
+  const bool dots = &kind == &kMaskKind && RandomDotsForMask(p);
+  if (render && !RunReloadPix(true)) {
+    file = last;
+    p.Randm = lastRandm;
+    UpdateCommands();
+    return false;
+  }
+  if (dots) SetStatusText(0, Localize(kNoTextureHint));
+  return true;
 }
 
 void TMainForm::OpenStartupMask(const QString& path) {
@@ -199,10 +218,6 @@ void TMainForm::OpenStartupMask(const QString& path) {
     QMessageBox::critical(this, windowTitle(), path + QStringLiteral(": ") + L("file not found"));
     return;
   }
-  // The user came for this mask's stereogram and skipped the wizard: with no texture to take
-  // (a first start), random dots make it, as they would after the wizard's first page.
-  TStereoParams& p = engine_.Params;
-  if (!p.Randm && !IsPairOutput(p) && !FileExists(p.FonFileName)) p.Randm = true;
   OpenMask(file.absoluteFilePath());
 }
 
@@ -253,6 +268,21 @@ void TMainForm::OpenWaitingMask() {
   if (!handedMasks_.isEmpty()) QTimer::singleShot(0, this, &TMainForm::OpenWaitingMask);
 }
 
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!WindowBusy() && !urls.isEmpty() && urls.first().isLocalFile()) event->acceptProposedAction();
+}
+
+// Opened once the drop has ended: the render pumps messages, which the drag must not be in.
+void TMainForm::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (WindowBusy() || urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  QTimer::singleShot(0, this, [this, path = urls.first().toLocalFile()] {
+    if (!WindowBusy()) OpenStartupMask(path);
+  });
+}
+
 void TMainForm::AddRecent(const TPictureKind& kind, const QString& path) {
   (this->*kind.recent).Add(path.toStdString());
   ShowRecent(kind);
@@ -272,10 +302,7 @@ QString TMainForm::ChoosePictureFile(const TPictureKind& kind) {
 }
 
 void TMainForm::RecentPictureClick(const TPictureKind& kind, const QString& path) {
-  std::string& file = engine_.Params.*kind.file;
-  const std::string last = std::exchange(file, path.toStdString());
-  if (!RunReloadPix(true)) file = last;
-  UpdateCommands();
+  if (TakePicture(kind, path, true)) UpdateCommands();
 }
 
 // ---- Render ----
@@ -362,7 +389,7 @@ void TMainForm::SaveAsClick() {
   dialog.Filter = L(kSaveFilter);
   dialog.FilterIndex = saveFilterIndex_;  // the type goes with the name it was chosen for
   dialog.DefaultExt = QStringLiteral("bmp");
-  dialog.InitialDir = QString::fromStdString(options_.SaveDir);
+  dialog.InitialDir = QString::fromStdString(SaveStartFolder(options_.SaveDir));
   dialog.FileName =
       saveFileName_.isEmpty() ? QStringLiteral("Untitled1") : QFileInfo(saveFileName_).fileName();
   dialog.Options |= TMediaFileDialog::ofOverwritePrompt;

@@ -12,6 +12,7 @@
 #include "dotweave/text_mask_form.h"
 #include "dotweave/wizard_form.h"
 #include "engine/pairs/pair_output.h"
+#include "platform/atomic_file.h"
 #include "shared/ui/preview_box.h"
 
 TDialogHost TMainForm::DialogHost() {
@@ -45,10 +46,11 @@ static bool RunColorListDialog(TForm& dialog, TStereoParams& params) {
 
 void TMainForm::RequestLivePreview(const TStereoParams& params,
                                    std::optional<TLivePreview::TRequest::TBlendOver> blend) {
-  // The preview renders stereograms only: a pair shows when it is rendered for real. A blend
-  // is laid over the picture shown, whatever it is.
-  if (IsPairOutput(params) && !blend) {
+  // A pair needs the picture of the scene: without one the last picture stays, and the status
+  // line says what the pair waits for. A blend is laid over the picture shown, whatever it is.
+  if (IsPairOutput(params) && !blend && !FileExists(params.FonFileName)) {
     EndLivePreview(false);
+    SetStatusText(0, Localize(kNoPairPicture));
     return;
   }
   TLivePreview::TRequest request{params, engine_.Random};

@@ -200,7 +200,7 @@ void TOpsForm::SetHints() {
   const std::pair<QWidget*, const char*> hints[] = {
       {c_.Period, "Texture/random dots\r\nrepetition period"},
       {c_.Auto, "Texture/random dots"},
-      {AutoButton, "Restore default settings"},
+      {AutoButton, kOptionsDefaultsHint},
       {c_.Fill, "Percent size of depth mask"},
       {c_.Depth, "Depth parameter of stereogram"},
       {c_.Oversampling, "Oversampling parameter\r\nfor slices removal"},

@@ -112,6 +112,8 @@ void TPageSetupForm::BrowseClick() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  // "&Print" asks before it replaces the file, so the question comes once, when it counts.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
     FileEdit->setText(dialog.selectedFiles().constFirst());
 }

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -178,12 +179,25 @@ QString TPrintForm::L(const char* text) const {
   return QString::fromStdString(main_.Localize(text));
 }
 
-// A PDF without a file name gets one from the page set-up first.
+// A PDF without a file name gets one from the page set-up first; a PDF that exists (the last
+// print, say) is replaced only when the user agrees, and the user learns where the page went.
 void TPrintForm::BtnPrintPressed() {
   const bool pdf = printer_.outputFormat() == QPrinter::PdfFormat;
   if (pdf && printer_.outputFileName().isEmpty() && !BtnPageSetupClick()) return;
-  if (!BtnPrintClick())
+  const QString file = PrintFileOf(printer_);
+  if (pdf && QFileInfo::exists(file) &&
+      QMessageBox::question(this, windowTitle(),
+                            L("%1 already exists.\nDo you want to replace it?").arg(file)) !=
+          QMessageBox::Yes)
+    return;
+  if (!BtnPrintClick()) {
     QMessageBox::critical(this, windowTitle(), L("The printer could not begin the document."));
+    return;
+  }
+  if (pdf)
+    QMessageBox::information(
+        &main_, windowTitle(),
+        L("The stereogram was printed to the PDF file:") + QLatin1Char('\n') + file);
 }
 
 // Where the page goes: the printer or the PDF file, and that no printer exists.

@@ -265,6 +265,7 @@ void TWizardForm::SetHints() {
   SetHint(c_.Guides, host_, "Marks that help the eyes find the picture");
   SetHint(m_rgTextured, host_, "Select pattern type");
   SetHint(c_.Blur, host_, "Blur parameter");
+  SetHint(AutoButton, host_, kWizardDefaultsHint);
 }
 
 // The opening state (see OpenValues): step 0, the stored files that still exist.
@@ -298,6 +299,8 @@ bool TWizardForm::Texture() const { return m_rgTextured->ItemIndex() != 0; }
 
 void TWizardForm::PageRule() {
   m_edTexPathChange();
+  // The last page has no next one: there Enter finishes.
+  ChangeEnterButton(this, step_ == kLastWizardStep ? FinishButton : NextButton);
   Notebook->setCurrentIndex(WizardPage(step_, Texture()));
   helpTopic_ = QString::fromStdString(WizardHelpTopic(step_, Texture()));
 }

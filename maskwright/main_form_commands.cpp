@@ -151,7 +151,7 @@ void TMainForm::Save1Click() {
   choice.Title = L("Save depth mask");
   choice.Filter = L(kMaskFilter);
   choice.DefaultExt = QStringLiteral("bmp");
-  choice.InitialDir = QString::fromStdString(props_.SaveDir);
+  choice.InitialDir = QString::fromStdString(SaveStartFolder(props_.SaveDir));
   choice.FileName = QStringLiteral("Mask1");
   choice.OverwritePrompt = true;
   const QString path = ChooseSaveFile(this, choice);

@@ -1,8 +1,11 @@
 // The Language and Help menus of the main window: translation, help topics and the about box.
+#include <QLabel>
+
 #include "maskwright/main_form.h"
 #include "platform/program_folders.h"
 #include "shared/ui/about_box.h"
 #include "shared/ui/html_help.h"
+#include "shared/ui/window_parts.h"
 
 namespace {
 
@@ -18,6 +21,8 @@ const char kCredits[] =
 void TMainForm::ApplyLanguage() {
   texts_.Apply(language_->Localizer());
   ApplyHints();
+  for (QLabel* panel : statusPanels_)
+    if (panel) SetPanelText(panel, language_->Retranslate(panel->text()));
   if (!started_) return;  // the stored choice is being applied at start-up
   props_.language = language_->CheckedLanguage();
   SaveSettings();

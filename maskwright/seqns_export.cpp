@@ -11,16 +11,17 @@
 #include <QSpinBox>
 
 #include "maskwright/core/animation.h"
-#include "maskwright/core/mask_core.h"
 #include "maskwright/core/main_window_rules.h"
+#include "maskwright/core/mask_core.h"
 #include "maskwright/core/mask_host.h"
 #include "maskwright/core/placement.h"
 #include "maskwright/file_dialogs.h"
 #include "maskwright/seqns.h"
 #include "platform/bmp.h"
-#include "shared/ui/command_errors.h"
 #include "platform/errors.h"
+#include "platform/program_folders.h"
 #include "platform/video_files.h"
+#include "shared/ui/command_errors.h"
 #include "shared/ui/media_dialogs.h"
 #include "shared/video/avi_video.h"
 #include "shared/video/video_codecs.h"
@@ -31,14 +32,14 @@ QString TSeqForm::DefaultChooseOutput(bool avi) {
   if (avi) {
     choice.Title = L("Save AVI file");
     choice.Filter = L(kVideoSaveFilter);
-    choice.InitialDir = saveAviDir_;
+    choice.InitialDir = QString::fromStdString(SaveStartFolder(saveAviDir_.toStdString()));
     choice.FileName = QFileInfo(aviFileName_).fileName();
     choice.OverwritePrompt = true;
   } else {
     // The main window's save dialog, with its file name cleared.
     choice.Title = L("Save depth mask");
     choice.Filter = L("BitMap Files|*.bmp");
-    choice.InitialDir = context_.SaveDir;
+    choice.InitialDir = QString::fromStdString(SaveStartFolder(context_.SaveDir.toStdString()));
   }
   return ChooseSaveFile(this, choice);
 }

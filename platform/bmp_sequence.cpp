@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/atomic_file.h"
+#include "platform/picture_file.h"
 
 namespace {
 const char kFirstMark[] = "0000.";
@@ -13,6 +14,21 @@ std::string SequenceFileName(const std::string& prefix, int number,
   char digits[16];
   std::snprintf(digits, sizeof digits, "%04d", number);
   return prefix + digits + extension;
+}
+
+bool SequenceOutput(const std::string& output, std::string& prefix, std::string& extension) {
+  const std::size_t slash = output.find_last_of('/');
+  const std::string name = output.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos) {
+    if (name.empty()) return false;
+    prefix = output, extension = ".bmp";
+    return true;
+  }
+  if (dot == 0 || LowerExtension(name) != ".bmp") return false;
+  prefix = output.substr(0, output.size() - 4);
+  extension = output.substr(output.size() - 4);
+  return true;
 }
 
 bool SequencePrefix(const std::string& firstFile, std::string& prefix) {

@@ -9,6 +9,11 @@
 std::string SequenceFileName(const std::string& prefix, int number,
                              const std::string& extension = ".bmp");
 
+// The sequence an output name asks for: "turn.bmp" (in any case) and "turn" both give the prefix
+// "turn" and the extension as written (".bmp" for a name without one), so the frames are
+// turn0000.bmp, turn0001.bmp, ... False for a name with another extension or no file name.
+bool SequenceOutput(const std::string& output, std::string& prefix, std::string& extension);
+
 // The prefix of the sequence whose first file is `firstFile`: the path up to the last "0000." in
 // it. False when the file's own name (without its folder) holds no "0000.".
 bool SequencePrefix(const std::string& firstFile, std::string& prefix);

@@ -1,11 +1,13 @@
 #include "platform/program_folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -67,11 +69,48 @@ std::string SettingsFolder(const std::string& programDir, const std::string& app
   return folder.string();
 }
 
+bool WritableFolder(const std::string& folder) {
+  struct stat st {};
+  if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return access(folder.c_str(), W_OK) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+// A line of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures"; "$HOME/" alone means no folder.
+std::string PicturesFolder() {
+  const std::string config = ConfigHome();
+  if (config.empty()) return {};
+  std::ifstream in(fs::path(config) / "user-dirs.dirs");
+  const std::string key = "XDG_PICTURES_DIR=";
+  std::string line, value;
+  while (std::getline(in, line)) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+    value = line.substr(start + key.size());
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+      value.pop_back();
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+  }
+  const std::string home = "$HOME";
+  if (value.compare(0, home.size(), home) == 0) {
+    const std::string rest = value.substr(home.size());
+    if (rest.empty() || rest[0] != '/' || rest.find_first_not_of('/') == std::string::npos ||
+        Home().empty())
+      return {};
+    return (Home() / rest.substr(rest.find_first_not_of('/'))).string();
+  }
+  return !value.empty() && value.front() == '/' ? value : std::string();
+}
+
+std::string SaveStartFolder(const std::string& lastSaved) {
+  for (const std::string& folder : {lastSaved, PicturesFolder(), Home().string()})
+    if (WritableFolder(folder)) return folder;
+  return {};
+}
+
 std::string UserMasksFolder(const std::string& preferred) {
   std::error_code ignored;
-  if (!preferred.empty() && fs::is_directory(preferred, ignored) &&
-      access(preferred.c_str(), W_OK) == 0)
-    return preferred;
+  if (WritableFolder(preferred)) return preferred;
   const std::string dataHome = DataHome();
   if (dataHome.empty()) return {};
   const fs::path folder = fs::path(dataHome) / "dotweave" / "Masks";

@@ -24,6 +24,19 @@ std::string SettingsFolder(const std::string& programDir, const std::string& app
 // else $XDG_DATA_HOME/dotweave/Masks, created on demand. Empty when there is neither.
 std::string UserMasksFolder(const std::string& preferred);
 
+// Whether the user may write into `folder`: an existing folder that access() allows and whose mode
+// grants writing to someone (so a read-only folder counts as such for root too).
+bool WritableFolder(const std::string& folder);
+
+// The user's pictures folder: XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs ("$HOME/..." or
+// an absolute path); empty when the file does not name one.
+std::string PicturesFolder();
+
+// Where a save dialog starts: `lastSaved` (the folder last saved to), else the pictures folder,
+// else the home folder, whichever is first a folder the user may write to (so never the installed
+// samples' folder a dialog visited last). Empty when none is.
+std::string SaveStartFolder(const std::string& lastSaved);
+
 // The other program `name` of this project: beside this program (installed: the same bin folder),
 // else in the build tree's folder `buildFolder` beside this program's folder, else on $PATH.
 // Only a regular file the user may run counts; empty when there is none.

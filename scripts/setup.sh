@@ -8,6 +8,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgif-dev libjpeg62-turbo-dev libpng-dev libdeflate-dev libchm-dev libassimp-dev
   libharfbuzz-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth ffmpeg fp-utils-3.2.2 poppler-utils
   help2man librsvg2-bin desktop-file-utils appstream lintian man-db file dpkg-dev

@@ -11,7 +11,8 @@ const char* const kUsage =
     "[--move DX,DY,DZ]... [--progress]\n"
     "       maskwright-cli view MODEL -o PICTURE.png [--size WxH] [--rotate X,Y,Z]... "
     "[--move DX,DY,DZ]...\n"
-    "       maskwright-cli export MODEL -o OUT.bmp|OUT.avi|.mp4|.webm|.mkv|.gif [--size WxH] [--frames N] "
+    "       maskwright-cli export MODEL -o OUT[.bmp]|OUT.avi|.mp4|.webm|.mkv|.gif [--size WxH] "
+    "[--frames N] "
     "[--turns X,Y,Z] [--scale-by xz] [--fps N] [--codec FOURCC] [--quality N] [--progress]\n";
 
 const char* const kHelpText =
@@ -25,8 +26,9 @@ const char* const kHelpText =
     "                             mask that render makes with the same options: each pixel\n"
     "                             lies where its depth lies, the background is black (for\n"
     "                             stereo pairs, anaglyphs and wiggles); .png, .bmp or .jpg\n"
-    "  export MODEL -o OUT.bmp    a turning animation as the BMP sequence\n"
-    "                             OUT.bmp0000.bmp, OUT.bmp0001.bmp, ...\n"
+    "  export MODEL -o OUT.bmp    a turning animation as the BMP sequence OUT0000.bmp,\n"
+    "                             OUT0001.bmp, ... (-o OUT writes the same); Dotweave\n"
+    "                             reads it from OUT0000.bmp\n"
     "  export MODEL -o OUT.avi    the same animation as the frames of an AVI file; .mp4\n"
     "                             (H.264 4:2:0, plays in browsers), .webm (VP9), .mkv\n"
     "                             (lossless FFV1, one grey plane) and .gif (looping, the\n"

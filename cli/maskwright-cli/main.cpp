@@ -191,23 +191,26 @@ void ExportAvi(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
   if (!writer.CloseOutput()) throw TFileError(o.output, "Error writing file");
 }
 
-void Export(const TCliOptions& o, TMaskCore& core, TCliHost& host) {
+// "-o turn.bmp" and "-o turn" write turn0000.bmp, turn0001.bmp, ..., the sequence Dotweave reads
+// from its first file.
+void Export(const std::string& prefix, const std::string& extension, const TCliOptions& o,
+            TMaskCore& core, TCliHost& host) {
   TExportRun run;
   run.Write = [&](const TDIB& mask, int i) {
-    Save(mask, SequenceFileName(o.output, i));
+    Save(mask, SequenceFileName(prefix, i, extension));
     return true;
   };
   ExportTurn(o, core, host, run);
 }
 
 int Run(const TCliOptions& o) {
-  const std::string extension = LowerExtension(o.output);
   const bool avi = o.command == TCliOptions::kExport &&
                    VideoContainerOfName(o.output) != TVideoContainer::None;
-  if (o.command == TCliOptions::kExport && !avi && extension != ".bmp")
+  std::string prefix, extension;
+  if (o.command == TCliOptions::kExport && !avi && !SequenceOutput(o.output, prefix, extension))
     throw TUsageError(
-        "export: OUT must end in .bmp (the sequence is OUT.bmp0000.bmp, OUT.bmp0001.bmp, ...), "
-        ".avi, .mp4, .webm, .mkv or .gif");
+        "export: OUT is a BMP sequence, named OUT or OUT.bmp (written as OUT0000.bmp, "
+        "OUT0001.bmp, ...), or a video ending in .avi, .mp4, .webm, .mkv or .gif");
   TProgressBar bar(o.progress);
   TCliHost host;
   host.bar = &bar;
@@ -222,7 +225,7 @@ int Run(const TCliOptions& o) {
   else if (avi)
     ExportAvi(o, core, host);
   else
-    Export(o, core, host);
+    Export(prefix, extension, o, core, host);
   return 0;
 }
 

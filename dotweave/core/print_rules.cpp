@@ -98,7 +98,10 @@ TPrintPreview PrintPreview(const TPrintRect& r, int pageWidth, int pageHeight, i
 std::span<const TIniKey<TPrintSettings>> PrintSettingsKeys() { return kKeys; }
 
 TPrintSettings LoadPrintSettings(const TIniFile& ini, int pictureWidth, int pictureHeight) {
-  const TPrintSettings defaults;
+  // A first print fills the page and stands in its middle; the picture's pixels taken as printer
+  // dots would be a thumbnail in a corner. A stored choice stays as it is.
+  TPrintSettings defaults;
+  if (!ini.SectionExists(kPrintSection)) defaults.CenterPicture = defaults.ScalePicture = true;
   TPrintSettings s;
   for (const auto& key : kKeys) ReadIniKey(ini, kPrintSection, key, s, defaults);
   if (!ini.ValueExists(kPrintSection, "PictureWidth")) s.PictureWidth = pictureWidth;

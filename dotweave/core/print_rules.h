@@ -54,6 +54,7 @@ struct TPrintSettings {
   friend bool operator==(const TPrintSettings&, const TPrintSettings&) = default;
 };
 std::span<const TIniKey<TPrintSettings>> PrintSettingsKeys();
-// Missing sizes become the picture's pixel size.
+// Missing sizes become the picture's pixel size. Without a "Print" section (a first print) both
+// "Scale to Fit Media" and "Center Image" are on.
 TPrintSettings LoadPrintSettings(const TIniFile& ini, int pictureWidth, int pictureHeight);
 void SavePrintSettings(TIniFile& ini, const TPrintSettings& settings);

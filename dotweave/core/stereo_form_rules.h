@@ -59,6 +59,14 @@ void AutoRule(TFormValues& v);
 // Correction", direction divergence, and 640 dots (random dots) or "Simple stretch" (texture).
 // Wizard: depth 90, fill 95, oversampling 1, blur 0, automatic period.
 void RestoreDefaults(TFormValues& v, TFormKind kind);
+// The hints of the two "Restore Defaults" buttons: what each sets and what it leaves, as above.
+inline constexpr char kOptionsDefaultsHint[] =
+    "Sets depth 90, fill 95 %, oversampling 1, \"Extra Correction\", divergence, the automatic "
+    "period,\nand 640 dots (random dots) or \"Simple stretch\" (texture).\nLeaves size, colour "
+    "bits, JPEG quality, blur, guide marks, pattern, \"Auto\" and output as they are.";
+inline constexpr char kWizardDefaultsHint[] =
+    "Sets depth 90, fill 95 %, oversampling 1, blur 0 and the automatic period.\nLeaves "
+    "everything else as it is.";
 
 // What the dialog shows when it opens on these settings. Both apply the dimension rule; with "Auto"
 // on, the options dialog keeps the stored period when the size is set by hand, while the wizard

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/pairs/pair_output.h"
+#include "platform/atomic_file.h"
 #include "platform/window_bounds.h"
 
 namespace {
@@ -25,6 +27,14 @@ bool ParseBounds(const std::string& text, int (&bounds)[4]) {
 }
 
 }  // namespace
+
+bool RandomDotsForMask(TStereoParams& params) {
+  if (params.Randm || IsPairOutput(params) || FileExists(params.FonFileName) ||
+      !FileExists(params.MaskFileName))
+    return false;
+  params.Randm = true;
+  return true;
+}
 
 TCommandState UpdateCommandState(const TCommandInputs& in) {
   TCommandState state;

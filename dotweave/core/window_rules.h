@@ -3,6 +3,7 @@
 // display mode, the JPEG size limit and the stored window placement (section "window").
 #include <string>
 
+#include "engine/core/stereo_params.h"
 #include "platform/ini_file.h"
 #include "platform/picture_file.h"
 
@@ -25,6 +26,15 @@ struct TCommandState {
   bool operator==(const TCommandState&) const = default;
 };
 TCommandState UpdateCommandState(const TCommandInputs& in);
+
+// A mask ("MaskFileName", an existing file) opened while the pattern is a texture and no texture
+// file is chosen (a first start, the wizard skipped) makes its stereogram in random dots: switches
+// "Randm" on and returns true then. A pair keeps its texture rule (it needs the picture of the
+// scene).
+bool RandomDotsForMask(TStereoParams& params);
+// What the status line says after such a switch.
+inline constexpr char kNoTextureHint[] =
+    "Random dots: no texture chosen (Ctrl+O \"Textured\", then Ctrl+T)";
 
 struct TPixelSize {
   int Width;

@@ -27,7 +27,9 @@ TDIB LoadScenePicture(const std::string& fileName) {
 
 TDIB MakeOutputPair(const TDIB& mask, TMaskDepth kind, const TDIB& picture,
                     const TStereoParams& params) {
+  // The fill percentage frames a stereogram's mask; a pair's views fill their frame, so the mask
+  // and the picture are fitted at 100 percent.
   const TViewSource source =
-      MakeViewSource(mask, kind, picture, params.PWidth, params.PHeight, params.PerSent);
+      MakeViewSource(mask, kind, picture, params.PWidth, params.PHeight, 100);
   return MakePairPicture(source, PairViewParams(params), StillPairLayout(params.PairLayout));
 }

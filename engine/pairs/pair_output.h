@@ -2,7 +2,8 @@
 // The render's other output: instead of the stereogram, a stereo pair or an anaglyph of the depth
 // mask and a picture of the scene. The picture is the texture file ("FonFileName"), whatever
 // "Randm" says, stretched over the rectangle the fitted mask covers; the views have the
-// stereogram's size ("PWidth" x "PHeight") and its depth ("DDepth", and "Base" unless
+// stereogram's size ("PWidth" x "PHeight"), filled by the mask as far as its aspect allows
+// ("PerSent" is the stereogram's alone), and its depth ("DDepth", and "Base" unless
 // "PairStrength" is set). ReloadPix makes it when "OutputKind" is 1.
 #include <string>
 

@@ -96,3 +96,72 @@ std::string TLocalizer::Localize(const std::string& text) const {
   return text.substr(0, first) + DecodeLanguageText(ini_->ReadString(section_, key, key)) +
          text.substr(last + 1);
 }
+
+void TShownTexts::Note(const std::string& english, const std::string& translated) {
+  if (!translated.empty()) english_[translated] = english;
+}
+
+namespace {
+
+// The numbers of `text` where `format` has "%d", or false when the text is not of the format.
+bool MatchNumbers(const std::string& format, const std::string& text,
+                  std::vector<std::string>& numbers) {
+  std::size_t f = 0, t = 0;
+  while (f < format.size()) {
+    if (format.compare(f, 2, "%d") == 0) {
+      const std::size_t start = t;
+      if (t < text.size() && text[t] == '-') ++t;
+      while (t < text.size() && text[t] >= '0' && text[t] <= '9') ++t;
+      if (t == start || text[t - 1] == '-') return false;
+      numbers.push_back(text.substr(start, t - start));
+      f += 2;
+    } else {
+      if (t >= text.size() || text[t] != format[f]) return false;
+      ++f, ++t;
+    }
+  }
+  return t == text.size() && !numbers.empty();
+}
+
+std::string FillNumbers(const std::string& format, const std::vector<std::string>& numbers) {
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format.compare(i, 2, "%d") == 0 && next < numbers.size()) {
+      out += numbers[next++];
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
+bool BreaksAfter(const std::string& text, std::size_t at) {
+  const char before = text[at - 1], after = text[at];
+  return before == ' ' || before == ':' || after == ' ' || after == ':' || after == '\n';
+}
+
+}  // namespace
+
+std::string TShownTexts::Retranslate(const std::string& shown,
+                                     const TLocalizeText& localize) const {
+  if (shown.empty() || !localize) return shown;
+  if (const auto exact = english_.find(shown); exact != english_.end())
+    return localize(exact->second);
+  const std::pair<const std::string, std::string>* prefix = nullptr;
+  for (const auto& noted : english_) {
+    const std::string& translated = noted.first;
+    if (translated.find("%d") != std::string::npos) {
+      std::vector<std::string> numbers;
+      if (MatchNumbers(translated, shown, numbers))
+        return FillNumbers(localize(noted.second), numbers);
+    } else if (translated.size() < shown.size() && shown.starts_with(translated) &&
+               BreaksAfter(shown, translated.size()) &&
+               (!prefix || translated.size() > prefix->first.size())) {
+      prefix = &noted;
+    }
+  }
+  if (!prefix) return shown;
+  return localize(prefix->second) + shown.substr(prefix->first.size());
+}

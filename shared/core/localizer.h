@@ -8,6 +8,7 @@
 // alike. Nothing fails: a missing file, section or key gives the English text back. Blanks around
 // a text are kept as they are and only the text between them is looked up.
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -69,6 +70,20 @@ class TLocalizer {
  private:
   std::string section_ = kLocaleSection;
   std::unique_ptr<TIniFile> ini_;
+};
+
+// The translations a window has made, so that a text on show (a status line) follows a change of
+// language without waiting for the work that wrote it.
+class TShownTexts {
+ public:
+  void Note(const std::string& english, const std::string& translated);
+  // `shown` in the language of `localize`: a noted translation; a noted format whose "%d" stand
+  // for whole numbers (the numbers kept); a noted translation followed by more (a file name or
+  // a reason, kept as it is). Anything else comes back unchanged.
+  std::string Retranslate(const std::string& shown, const TLocalizeText& localize) const;
+
+ private:
+  std::map<std::string, std::string> english_;  // by translation
 };
 
 // The English texts each main window translates when its language changes (menu captions, hints,

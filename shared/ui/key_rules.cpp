@@ -29,7 +29,10 @@ bool IsEditableList(const QObject* object) {
 class TEnterFilter : public QObject {
  public:
   TEnterFilter(QDialog* dialog, QPushButton* defaultButton)
-      : QObject(dialog), dialog_(dialog), default_(defaultButton) {}
+      : QObject(dialog), dialog_(dialog), default_(defaultButton) {
+    setObjectName(QStringLiteral("EnterFilter"));
+  }
+  void SetDefault(QPushButton* button) { default_ = button; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -90,6 +93,15 @@ void SetEnterButton(QDialog* dialog, QPushButton* defaultButton) {
   dialog->installEventFilter(filter);
   for (QComboBox* list : dialog->findChildren<QComboBox*>())
     if (list->isEditable()) list->installEventFilter(filter);
+}
+
+void ChangeEnterButton(QDialog* dialog, QPushButton* defaultButton) {
+  auto* filter =
+      dialog->findChild<QObject*>(QStringLiteral("EnterFilter"), Qt::FindDirectChildrenOnly);
+  if (!filter) return;
+  for (QPushButton* button : dialog->findChildren<QPushButton*>())
+    button->setDefault(button == defaultButton);
+  static_cast<TEnterFilter*>(filter)->SetDefault(defaultButton);
 }
 
 void GiveShortcutsPrecedence(QMainWindow* window) { new TShortcutFilter(window); }

@@ -2,8 +2,53 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
+#include <QTranslator>
 #include <QWidget>
+
+namespace {
+
+// The locale of a language file's display name, in English ("German") or in the language itself
+// ("Deutsch"); C when no language has that name.
+QLocale LocaleOfLanguage(const std::string& language) {
+  const QString name = QString::fromStdString(language);
+  for (int l = QLocale::C + 1; l <= QLocale::LastLanguage; ++l) {
+    const auto candidate = static_cast<QLocale::Language>(l);
+    const QLocale locale(candidate);
+    if (locale.language() != candidate) continue;  // Qt has no data for it
+    if (name.compare(locale.nativeLanguageName(), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLocale::languageToString(candidate), Qt::CaseInsensitive) == 0)
+      return locale;
+  }
+  return QLocale::c();
+}
+
+// Qt's own texts (names of keys such as "Strg", standard buttons) follow the chosen language:
+// the application holds one translator of Qt's, loaded anew at each change; English has none.
+void LoadQtTexts(const std::string& language) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  auto* translator =
+      app->findChild<QTranslator*>(QStringLiteral("QtTexts"), Qt::FindDirectChildrenOnly);
+  if (translator) {
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+  }
+  const QLocale locale = LocaleOfLanguage(language);
+  if (locale.language() == QLocale::C || locale.language() == QLocale::English) return;
+  translator = new QTranslator(app);
+  translator->setObjectName(QStringLiteral("QtTexts"));
+  if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;  // Qt's translations are not installed: its texts stay English
+}
+
+}  // namespace
 
 void TWindowTexts::AddCaption(QAction* action, const char* english) {
   Add(english, [action](const QString& text) {
@@ -79,11 +124,21 @@ void TLanguageMenu::LanguageMenuClick(QAction* entry) {
   if (ApplyLanguage) ApplyLanguage();
 }
 
-QString TLanguageMenu::L(const char* text) const {
-  return QString::fromStdString(localizer_->Localize(text));
+std::string TLanguageMenu::Localize(const std::string& text) const {
+  std::string translated = localizer_->Localize(text);
+  shown_.Note(text, translated);
+  return translated;
+}
+
+QString TLanguageMenu::L(const char* text) const { return QString::fromStdString(Localize(text)); }
+
+QString TLanguageMenu::Retranslate(const QString& shown) const {
+  return QString::fromStdString(shown_.Retranslate(
+      shown.toStdString(), [this](const std::string& text) { return Localize(text); }));
 }
 
 void TLanguageMenu::MakeLocalizer() {
   localizer_ = std::make_unique<TLocalizer>(LanguageFile(folder_, CheckedLanguage(), suffix_));
   localizer_->SetSection(kLocaleSection);
+  LoadQtTexts(localizer_->FileExisted() ? CheckedLanguage() : std::string(kEnglish));
 }

@@ -57,8 +57,12 @@ class TLanguageMenu : public QObject {
   void LanguageMenuClick(QAction* entry);
 
   const TLocalizer& Localizer() const { return *localizer_; }
-  std::string Localize(const std::string& text) const { return localizer_->Localize(text); }
+  // Translates and notes the translation for Retranslate.
+  std::string Localize(const std::string& text) const;
   QString L(const char* text) const;
+  // A text on show that this menu translated before the language changed, in the new language
+  // (TShownTexts::Retranslate).
+  QString Retranslate(const QString& shown) const;
 
   // The window's routine that sets its texts from the localizer.
   std::function<void()> ApplyLanguage;
@@ -71,4 +75,5 @@ class TLanguageMenu : public QObject {
   std::string suffix_;
   std::vector<QAction*> entries_;
   std::unique_ptr<TLocalizer> localizer_;
+  mutable TShownTexts shown_;
 };

@@ -152,7 +152,10 @@ TEST_F(AnimFormTest, RenderWritesEveryFrameAndKeepsTheInput) {
   EXPECT_TRUE(Find<QPushButton>("RenderButton")->isEnabled());
   EXPECT_FALSE(Find<QPushButton>("CancelButton")->isEnabled());
   EXPECT_TRUE(Find<QWidget>("Panel")->isEnabled());
-  EXPECT_EQ(Find<QProgressBar>("ProgressBar")->value(), 0);
+  // Done is shown as done, not as 0 %.
+  auto* progress = Find<QProgressBar>("ProgressBar");
+  EXPECT_EQ(progress->value(), progress->maximum());
+  EXPECT_EQ(progress->text(), "100%");
   // The same input again, at another rate.
   Find<QSpinBox>("RateEdit")->setValue(5);
   dialog.RenderTo(QString::fromStdString(Path("again.avi")));
@@ -186,6 +189,7 @@ TEST_F(AnimFormTest, CancelStopsTheRun) {
   EXPECT_TRUE(sawRunning);
   EXPECT_EQ(Find<QLabel>("StatusLabel")->text(), "Rendering was canceled by user.");
   EXPECT_EQ(FramesIn(Path("out.avi")), 4);
+  EXPECT_EQ(progress->value(), 0) << "a stopped run is not shown as done";
   EXPECT_FALSE(form_->Engine().CancelRequested);
   EXPECT_TRUE(Find<QPushButton>("RenderButton")->isEnabled());
 }

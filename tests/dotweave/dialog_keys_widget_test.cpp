@@ -82,9 +82,9 @@ class DialogKeysTest : public dialogtest::TDialogFixture {
          },
          "OkButton"},
     };
-    // The last page has no next one: Enter off the buttons does nothing there.
+    // The last page has no next one: Enter off the buttons finishes there.
     for (int page = 0; page <= 7; ++page)
-      cases.push_back({"Wizard", WizardOn(page), page < 7 ? "NextButton" : ""});
+      cases.push_back({"Wizard", WizardOn(page), page < 7 ? "NextButton" : "FinishButton"});
     return cases;
   }
 

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "../shared/ui/qt_test_app.h"
 #include "../support/temp_dir.h"
+#include "dotweave/core/window_rules.h"
 #include "dotweave/main_form.h"
 #include "platform/ini_file.h"
 #include "shared/core/localizer.h"
@@ -78,7 +80,7 @@ TEST_F(MainFormLanguageTest, StoredLanguageInOtherCaseIsCheckedAtStart) {
   EXPECT_EQ(captions, (QStringList{"English", "Deutsch"}));
   EXPECT_TRUE(Entry("Deutsch")->isChecked());
   EXPECT_FALSE(Entry("English")->isChecked());
-  ExpectTexts("&Datei", "Animierte Maske &importieren\tCtrl+P", "Tiefenmaske öffnen");
+  ExpectTexts("&Datei", "Animierte Maske &importieren\tStrg+P", "Tiefenmaske öffnen");
 }
 
 TEST_F(MainFormLanguageTest, UnknownStoredLanguageLeavesEnglishChecked) {
@@ -93,13 +95,37 @@ TEST_F(MainFormLanguageTest, ChoosingALanguageSwitchesTheWindowAtOnceAndIsSaved)
   Open();
   Entry("Deutsch")->trigger();
   EXPECT_EQ(form_->CheckedLanguage(), "Deutsch");
-  ExpectTexts("&Datei", "Animierte Maske &importieren\tCtrl+P", "Tiefenmaske öffnen");
+  ExpectTexts("&Datei", "Animierte Maske &importieren\tStrg+P", "Tiefenmaske öffnen");
   Entry("English")->trigger();  // back again: the window's texts come from constants
   ExpectTexts("&File", "Im&port animated mask\tCtrl+P", "Open depth mask file");
   EXPECT_FALSE(Entry("Deutsch")->isChecked());
   Entry("Deutsch")->trigger();
   form_->close();
   EXPECT_EQ(TIniFile(Path("Dotweave.cfg")).ReadString("Options", "language", ""), "Deutsch");
+}
+
+// A change of language reaches the status line at once, and Qt's own texts (the names of keys
+// in menus) follow it.
+TEST_F(MainFormLanguageTest, StatusLineAndKeyNamesFollowTheLanguageAtOnce) {
+  AddGerman();
+  const std::string mask = Path("mask.bmp");
+  fs::copy_file(std::string(DW_SOURCE_DIR) + "/assets/samples/sphere_ring.bmp", mask);
+  Open();
+  form_->OpenMask(QString::fromStdString(mask));  // no texture chosen: random dots and a hint
+  auto status = [this](int panel) {
+    return Find<QLabel>(("StatusPanel" + std::to_string(panel)).c_str())->text().toStdString();
+  };
+  ASSERT_EQ(status(2), "640x480 24 color bits image");
+  ASSERT_EQ(status(0), kNoTextureHint);
+  Entry("Deutsch")->trigger();
+  EXPECT_EQ(status(2), "Bild 640x480 mit 24 Farbbits");
+  EXPECT_EQ(status(0), TLocalizer(Path("Deutsch.dpix.lang")).Localize(kNoTextureHint));
+  EXPECT_NE(status(0), kNoTextureHint);
+  EXPECT_EQ(Find<QAction>("SaveAs1")->shortcut().toString(QKeySequence::NativeText), "Strg+S");
+  Entry("English")->trigger();
+  EXPECT_EQ(status(2), "640x480 24 color bits image");
+  EXPECT_EQ(status(0), kNoTextureHint);
+  EXPECT_EQ(Find<QAction>("SaveAs1")->shortcut().toString(QKeySequence::NativeText), "Ctrl+S");
 }
 
 TEST_F(MainFormLanguageTest, HiddenHintsStayHiddenInTheNewLanguage) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "../cli/cli_test_support.h"
 #include "../shared/ui/qt_test_app.h"
@@ -48,7 +49,7 @@ TDIB SquareMask(int shift = 0, int w = 64, int h = 48) {
 // views, then the layout (or the anaglyph through the layout's matrices).
 TDIB EnginePair(const TDIB& mask, const TDIB& picture, const TStereoParams& p, TPairLayout layout) {
   const TViewSource source =
-      MakeViewSource(mask, TMaskDepth::kGrey8, picture, p.PWidth, p.PHeight, p.PerSent);
+      MakeViewSource(mask, TMaskDepth::kGrey8, picture, p.PWidth, p.PHeight, 100);
   const TStereoViews views = SynthesizePair(source, PairViewParams(p));
   if (layout == TPairLayout::kAnaglyph)
     return Anaglyph(views.Left, views.Right, LeastSquaresAnaglyph());
@@ -227,23 +228,68 @@ TEST_F(PairOutputTest, MissingPictureIsReportedAndChangesNothing) {
   EXPECT_TRUE(Find<QAction>(&form, "Render1")->isEnabled());  // not left locked
 }
 
-// The live preview renders stereograms only: with a pair on show a depth key leaves the pair
-// in view, and the real render that follows makes the pair of the new depth.
+// With a pair on show a depth key previews the pair of the new depth, never a stereogram, and
+// the real render that follows makes that pair.
 TEST_F(PairOutputTest, DepthKeyRendersThePairAgainWithoutAStereogramPreview) {
   TMainForm& form = OpenShown("[Options]\nShowWizard=0\nOutputKind=1\nPairLayout=parallel\n");
   form.SpRunClick();
   const TDIB pair = form.Engine().OutputImage;
   const TDIB& shown = Find<TDXPaintBox>(&form, "DXPaintBox1")->DIB();
   const int depth = form.Engine().Params.DDepth;
-  int previews = 0;
-  QObject::connect(&form.LivePreview(), &TLivePreview::Shown, [&previews] { ++previews; });
+  int previews = 0, wrong = 0;
+  QObject::connect(&form.LivePreview(), &TLivePreview::Shown, [&] {
+    ++previews;
+    if (!SamePixels(shown, Expected(TPairLayout::kParallel))) ++wrong;
+  });
   form.StepSettingClick(TStepSetting::Depth, 1);
   EXPECT_EQ(form.Engine().Params.DDepth, depth - 1);
-  EXPECT_TRUE(SamePixels(shown, pair));  // no stereogram in between
+  EXPECT_TRUE(SamePixels(shown, pair));  // until the preview of the new depth comes
   QTRY_VERIFY_WITH_TIMEOUT(!SamePixels(form.Engine().OutputImage, pair), 20000);
   EXPECT_TRUE(SamePixels(form.Engine().OutputImage, Expected(TPairLayout::kParallel)));
   EXPECT_TRUE(SamePixels(shown, form.Engine().OutputImage));
-  EXPECT_EQ(previews, 0);
+  EXPECT_EQ(wrong, 0) << previews << " previews";
+}
+
+// Choosing a pair in the options shows that pair live, and its strength changes it; what Apply
+// then renders is the last picture shown. Without a picture of the scene the last picture stays
+// and the status line says what the pair needs.
+TEST_F(PairOutputTest, OptionsDialogShowsThePairLive) {
+  TMainForm& form = OpenShown();
+  const TDIB& shown = Find<TDXPaintBox>(&form, "DXPaintBox1")->DIB();
+  std::vector<TDIB> previews;
+  QObject::connect(&form.LivePreview(), &TLivePreview::Shown, [&] { previews.push_back(shown); });
+  ActOnModal(QStringLiteral("OpsForm"), [&](QWidget* dialog) {
+    Find<QComboBox>(dialog, "OutputBox")->setCurrentIndex(2);  // parallel
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !previews.empty(); }, 20000));
+    const std::size_t first = previews.size();
+    Find<QSpinBox>(dialog, "PairStrengthEdit")->setValue(9);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previews.size() > first; }, 20000));
+    Find<QPushButton>(dialog, "CloseButton")->click();
+  });
+  form.Options1Click();
+  ASSERT_GE(previews.size(), 2u);
+  const TDIB& pair = form.Engine().OutputImage;
+  EXPECT_EQ(pair.Width(), 2 * form.Engine().Params.PWidth);
+  EXPECT_TRUE(SamePixels(previews.back(), pair)) << "the live view was the pair Apply made";
+  EXPECT_FALSE(SamePixels(previews.front(), previews.back())) << "the strength shows";
+  EXPECT_EQ(previews.front().Width(), pair.Width()) << "the first preview is a pair too";
+
+  form.Engine().Params.OutputKind = kOutputStereogram;
+  form.SpRunClick();
+  const TDIB stereogram = shown;
+  form.Engine().Params.FonFileName = Path("gone.bmp");
+  previews.clear();
+  ActOnModal(QStringLiteral("OpsForm"), [&](QWidget* dialog) {
+    Find<QComboBox>(dialog, "OutputBox")->setCurrentIndex(2);
+    QTest::qWait(200);  // a preview, were one coming, would have had its time
+    EXPECT_TRUE(previews.empty());
+    EXPECT_TRUE(SamePixels(shown, stereogram));
+    EXPECT_TRUE(
+        Find<QLabel>(&*form_, "StatusPanel0")->text().contains("needs a picture of the scene"));
+    Find<QPushButton>(dialog, "CancelButton")->click();
+  });
+  form.Options1Click();
+  EXPECT_TRUE(SamePixels(shown, stereogram));
 }
 
 // Each frame of an animated mask becomes the pair of that frame and the same picture.

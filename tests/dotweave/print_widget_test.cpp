@@ -5,9 +5,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -55,7 +56,9 @@ class PrintFormTest : public testsupport::TTempDirTest {
     form_.reset();
     TTempDirTest::TearDown();
   }
-  TPrintForm& Open(const std::string& cfg = std::string()) {
+  // Most tests place the picture by hand: a stored choice with both check boxes off.
+  static constexpr char kByHand[] = "[Print]\nCenterPicture=0\nScalePicture=0\n";
+  TPrintForm& Open(const std::string& cfg = kByHand) {
     if (!cfg.empty()) std::ofstream(Path("Dotweave.cfg")) << cfg;
     form_ = std::make_unique<TMainForm>(QString::fromStdString(dir_.string()));
     form_->Engine().OutputImage = Dots(72, 54);
@@ -78,18 +81,74 @@ class PrintFormTest : public testsupport::TTempDirTest {
   std::unique_ptr<TPrintForm> dialog_;
 };
 
-TEST_F(PrintFormTest, FirstUseShowsThePictureSizeInInches) {
-  TPrintForm& dialog = Open();
-  EXPECT_EQ(dialog.windowTitle(), "Print");
-  EXPECT_FALSE(Find<QCheckBox>("BoxCenter")->isChecked());
-  EXPECT_FALSE(Find<QCheckBox>("PrintScaleBox")->isChecked());
-  for (const char* box : {"TopUnitBox", "LeftUnitBox", "HeightUnitBox", "WidthUnitBox"}) {
-    EXPECT_EQ(Find<QComboBox>(box)->currentIndex(), 0) << box;
-    EXPECT_EQ(Find<QComboBox>(box)->itemText(2), "sm");
+// The first print fills the page in its middle; once a "Print" section is stored, its choice
+// stands, also when a key is missing.
+TEST_F(PrintFormTest, FirstUseFitsAndCentresAStoredChoiceStands) {
+  const struct {
+    const char* what;
+    std::string cfg;
+    bool checked;
+    TPrintRect geometry;
+  } cases[] = {
+      // A4 in points is 595 x 842: 72 x 54 fitted is 595 x 446, (842 - 446) / 2 = 198 from the top.
+      {"no settings file", "", true, {0, 198, 595, 446}},
+      {"no Print section", "[Options]\nShowWizard=0\n", true, {0, 198, 595, 446}},
+      {"both stored off", kByHand, false, {50, 50, 72, 54}},
+      {"section without the keys", "[Print]\nOrientation=0\n", false, {50, 50, 72, 54}},
+      {"fit stored, centre missing", "[Print]\nScalePicture=1\n", false, {0, 50, 595, 446}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Path("Dotweave.cfg"));
+    TPrintForm& dialog = Open(c.cfg);
+    EXPECT_EQ(dialog.windowTitle(), "Print");
+    EXPECT_EQ(Find<QCheckBox>("BoxCenter")->isChecked(), c.checked);
+    EXPECT_EQ(Find<QCheckBox>("PrintScaleBox")->isChecked(), c.checked || c.geometry.left == 0);
+    for (const char* box : {"TopUnitBox", "LeftUnitBox", "HeightUnitBox", "WidthUnitBox"}) {
+      EXPECT_EQ(Find<QComboBox>(box)->currentIndex(), 0) << box;
+      EXPECT_EQ(Find<QComboBox>(box)->itemText(2), "sm");
+    }
+    EXPECT_EQ(dialog.Geometry(), c.geometry);
+    dialog_.reset();
+    form_.reset();
   }
-  EXPECT_EQ(dialog.Geometry(), (TPrintRect{50, 50, 72, 54}));
+  Open();
   EXPECT_EQ(Find<QLineEdit>("EditWidth")->text(),
             QString("1.000").replace('.', QLocale().decimalPoint()));
+}
+
+// A PDF print says where the page went; printing again to the same file asks first, and No
+// keeps the file and the dialog.
+TEST_F(PrintFormTest, PrintingAgainToThePdfAsksBeforeReplacingIt) {
+  const std::string pdf = Path("page.pdf");
+  QString told;
+  ActOnModal(QStringLiteral("QMessageBox"), [&told](QWidget* box) {
+    told = static_cast<QMessageBox*>(box)->text();
+    static_cast<QMessageBox*>(box)->accept();
+  });
+  Open();
+  Find<QPushButton>("BtnPrint")->click();
+  EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+  EXPECT_EQ(told, "The stereogram was printed to the PDF file:\n" + QString::fromStdString(pdf));
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  std::filesystem::resize_file(pdf, 3);  // so a replaced file shows
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "Yes" : "No");
+    QString asked;
+    ActOnModal(QStringLiteral("QMessageBox"), [&asked, replace](QWidget* box) {
+      asked = static_cast<QMessageBox*>(box)->text();
+      if (replace)  // then where the page went
+        ActOnModal(QStringLiteral("QMessageBox"),
+                   [](QWidget* told) { static_cast<QMessageBox*>(told)->accept(); });
+      static_cast<QMessageBox*>(box)->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    dialog_.reset();
+    Open();
+    Find<QPushButton>("BtnPrint")->click();
+    EXPECT_EQ(asked, QString::fromStdString(pdf) + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(std::filesystem::file_size(pdf) > 3, replace);
+    EXPECT_EQ(dialog_->isVisible() || dialog_->result() != QDialog::Accepted, !replace);
+  }
 }
 
 // The stored geometry comes back exactly, margins included.
@@ -233,6 +292,8 @@ TEST_F(PrintFormTest, PdfThroughThePageSetUpHoldsSharpDotsInPlace) {
     form->findChild<QLineEdit*>("FileEdit")->setText(QString::fromStdString(pdf));
     form->findChild<QPushButton*>("BtnOk")->click();
   });
+  ActOnModal(QStringLiteral("QMessageBox"),  // where the page went
+             [](QWidget* box) { static_cast<QMessageBox*>(box)->accept(); });
   if (!none) Find<QPushButton>("BtnPageSetup")->click();
   else Find<QPushButton>("BtnPrint")->click();
   ASSERT_TRUE(setUp);

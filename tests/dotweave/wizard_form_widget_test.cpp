@@ -96,6 +96,28 @@ TEST_F(WizardFormTest, FullRunWithMaskAndTexture) {
   EXPECT_EQ(params_.GuideDots, 2);
 }
 
+// Enter goes on page by page and finishes on the last page; back from there it goes on again.
+TEST_F(WizardFormTest, EnterLeadsThroughThePagesAndFinishesOnTheLast) {
+  params_.MaskFileName = mask_;
+  params_.Randm = true;
+  Open();
+  form_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  auto enter = [this] {
+    form_->setFocus();  // off the buttons, as after typing in a field
+    QTest::keyClick(form_.get(), Qt::Key_Return);
+  };
+  for (int step = 1; step <= 7; ++step) enter();
+  ASSERT_EQ(Page(), "Page 7");
+  Back();
+  enter();
+  ASSERT_EQ(Page(), "Page 7");
+  EXPECT_TRUE(form_->isVisible());
+  enter();
+  EXPECT_FALSE(form_->isVisible());
+  EXPECT_EQ(form_->result(), QDialog::Accepted);
+}
+
 TEST_F(WizardFormTest, WithoutAMaskOnlyTheWelcomePageGoesOn) {
   params_.MaskFileName = Path("gone.bmp");  // a stored file that no longer exists
   Open();

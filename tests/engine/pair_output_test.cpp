@@ -42,9 +42,8 @@ class PairPipelineTest : public testsupport::TTempDirTest {
     TDIB mask;
     LoadMaskImage(mask, Path("mask.bmp"));
     const TStereoParams& p = engine_.Params;
-    const TViewSource source =
-        MakeViewSource(mask, TMaskDepth::kGrey8, LoadScenePicture(Path("picture.bmp")), p.PWidth,
-                       p.PHeight, p.PerSent);
+    const TViewSource source = MakeViewSource(
+        mask, TMaskDepth::kGrey8, LoadScenePicture(Path("picture.bmp")), p.PWidth, p.PHeight, 100);
     return MakePairPicture(source, TViewParams{strength, p.DDepth}, layout);
   }
   static bool Same(const TDIB& a, const TDIB& b) {
@@ -85,6 +84,26 @@ TEST_F(PairPipelineTest, StrengthZeroIsTheStereogramsOwn) {
   engine_.Params.PairStrength = 4;
   ReloadPix(engine_, true);
   EXPECT_TRUE(Same(engine_.OutputImage, Direct(TPairLayout::kCross, 4)));
+}
+
+// The fill percentage frames a stereogram, not a pair: at any "PerSent" a pair of a mask of
+// the frame's shape fills both views to their edges, with no black border.
+TEST_F(PairPipelineTest, APairFillsItsFrameWhateverTheFillPercentage) {
+  for (const int percent : {95, 50, 100}) {
+    engine_.Params.PerSent = percent;
+    for (const char* layout : {"cross", "over-under"}) {
+      engine_.Params.PairLayout = layout;
+      ReloadPix(engine_, true);
+      const TDIB& out = engine_.OutputImage;
+      int black = 0;
+      for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x)
+          if ((x % 120 < 2 || y % 90 < 2 || x % 120 > 117 || y % 90 > 87) &&
+              out.PixelColor(x, y) == 0)
+            ++black;
+      EXPECT_EQ(black, 0) << percent << "% " << layout;
+    }
+  }
 }
 
 // Without the picture the last output stays, and the commands are unlocked again.

@@ -14,6 +14,7 @@
 #include "maskwright/core/reader_3ds.h"
 #include "model_files.h"
 #include "platform/bmp.h"
+#include "platform/bmp_sequence.h"
 #include "platform/picture_file.h"
 #include "test_support.h"
 
@@ -125,21 +126,61 @@ TEST_F(CliTest, ExportedTurnReturnsToTheStartingView) {
                         " --size 160x120 --frames 60 --progress");
   ASSERT_EQ(turn.status, 0) << turn.err;
   EXPECT_NE(turn.err.find("100%"), std::string::npos);
-  EXPECT_TRUE(fs::exists(dir_.File("turn.bmp0059.bmp")));
-  EXPECT_FALSE(fs::exists(dir_.File("turn.bmp0060.bmp")));
+  EXPECT_TRUE(fs::exists(dir_.File("turn0059.bmp")));
+  EXPECT_FALSE(fs::exists(dir_.File("turn0060.bmp")));
   ASSERT_EQ(Run("export " + model + " -o " + dir_.File("still.bmp") +
                 " --size 160x120 --frames 2 --turns 0,0,0 --scale-by xz")
                 .status,
             0);
-  const TDIB start = ReadBmp(dir_.File("still.bmp0000.bmp"));
-  EXPECT_LT(DifferingShare(ReadBmp(dir_.File("turn.bmp0059.bmp")), start), 0.005);
-  EXPECT_TRUE(ReadBmp(dir_.File("still.bmp0001.bmp")) == start);
+  const TDIB start = ReadBmp(dir_.File("still0000.bmp"));
+  EXPECT_LT(DifferingShare(ReadBmp(dir_.File("turn0059.bmp")), start), 0.005);
+  EXPECT_TRUE(ReadBmp(dir_.File("still0001.bmp")) == start);
   // Half way round a torus about its vertical axis looks alike; a quarter about x does not.
   ASSERT_EQ(Run("export " + model + " -o " + dir_.File("x.bmp") +
                 " --size 160x120 --frames 4 --turns 1,0,0 --scale-by xyz")
                 .status,
             0);
-  EXPECT_GT(DifferingShare(ReadBmp(dir_.File("x.bmp0000.bmp")), start), 0.05);
+  EXPECT_GT(DifferingShare(ReadBmp(dir_.File("x0000.bmp")), start), 0.05);
+}
+
+// The sequence is named as Dotweave reads it: "-o turn.bmp" and "-o turn" both write
+// turn0000.bmp, turn0001.bmp, ...; another extension is refused before anything is written.
+TEST_F(CliTest, ExportNamesTheSequenceAsDotweaveReadsIt) {
+  const std::string model = Torus();
+  const struct {
+    const char* output;
+    const char* first;  // nullptr: refused with status 2
+    const char* second;
+  } cases[] = {
+      {"turn.bmp", "turn0000.bmp", "turn0001.bmp"},
+      {"bare", "bare0000.bmp", "bare0001.bmp"},
+      {"UPPER.BMP", "UPPER0000.BMP", "UPPER0001.BMP"},
+      {"v1.2/../dots", "dots0000.bmp", "dots0001.bmp"},
+      {"turn.png", nullptr, nullptr},
+      {"turn.bmp.txt", nullptr, nullptr},
+      {"folder/", nullptr, nullptr},
+  };
+  fs::create_directories(dir_.File("v1.2"));
+  fs::create_directories(dir_.File("folder"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const TRun r =
+        Run("export " + model + " -o '" + dir_.File(c.output) + "' --size 100x100 --frames 3");
+    if (!c.first) {
+      EXPECT_EQ(r.status, 2);
+      EXPECT_NE(r.err.find("OUT0000.bmp"), std::string::npos) << r.err;
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir_.File(c.first)));
+    EXPECT_TRUE(fs::exists(dir_.File(c.second)));
+    std::string prefix;
+    ASSERT_TRUE(SequencePrefix(dir_.File(c.first), prefix));
+    EXPECT_EQ(CountSequence(prefix, SequenceExtension(dir_.File(c.first))), 3);
+  }
+  for (const auto& entry : fs::directory_iterator(dir_.File("")))
+    EXPECT_EQ(entry.path().filename().string().find(".bmp0"), std::string::npos)
+        << entry.path().filename();
 }
 
 // The picture for a stereo pair: in colour (a PNG keeps few colours as a palette, losslessly), of
@@ -277,7 +318,7 @@ TEST_F(CliTest, EmptyResultsGiveOneWarningLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.rfind("maskwright-cli: warning: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
-    EXPECT_TRUE(fs::exists(dir_.File(c.args[0] != 'e' ? "o.bmp" : "o.bmp0002.bmp")));
+    EXPECT_TRUE(fs::exists(dir_.File(c.args[0] != 'e' ? "o.bmp" : "o0002.bmp")));
   }
 }
 

@@ -126,6 +126,51 @@ TEST_F(ProgramFoldersTest, MasksGoToThePreferredFolderOnlyWhenItIsUsable) {
   }
 }
 
+// The pictures folder as the desktop names it in user-dirs.dirs.
+TEST_F(ProgramFoldersTest, PicturesFolderComesFromTheUserDirsFile) {
+  TEnvVar home("HOME", Path("home"));
+  TEnvVar config("XDG_CONFIG_HOME", Path("config"));
+  fs::create_directories(Path("config"));
+  const struct {
+    const char* what;
+    const char* file;  // nullptr: no user-dirs.dirs
+    std::string expected;
+  } cases[] = {
+      {"no file", nullptr, ""},
+      {"under home", "XDG_MUSIC_DIR=\"$HOME/Musik\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       Path("home/Bilder")},
+      {"absolute, comment and blanks",
+       "# written by xdg-user-dirs\n  XDG_PICTURES_DIR=\"/srv/pics\"  \n", "/srv/pics"},
+      {"home itself means none", "XDG_PICTURES_DIR=\"$HOME/\"\n", ""},
+      {"relative is not allowed", "XDG_PICTURES_DIR=\"Bilder\"\n", ""},
+      {"not named", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", ""},
+  };
+  for (const auto& c : cases) {
+    if (c.file)
+      std::ofstream(Path("config/user-dirs.dirs")) << c.file;
+    else
+      fs::remove(Path("config/user-dirs.dirs"));
+    EXPECT_EQ(PicturesFolder(), c.expected) << c.what;
+  }
+}
+
+// Save dialogs start where the user may write: the last folder, the pictures folder, home.
+TEST_F(ProgramFoldersTest, SaveStartsInTheFirstWritableOfLastPicturesAndHome) {
+  TEnvVar home("HOME", Path("home"));
+  TEnvVar config("XDG_CONFIG_HOME", Path("config"));
+  for (const char* folder : {"home/Bilder", "config", "last", "samples"})
+    fs::create_directories(Path(folder));
+  std::ofstream(Path("config/user-dirs.dirs")) << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  chmod(Path("samples").c_str(), 0555);
+  EXPECT_EQ(SaveStartFolder(Path("last")), Path("last"));
+  EXPECT_EQ(SaveStartFolder(""), Path("home/Bilder"));
+  EXPECT_EQ(SaveStartFolder(Path("samples")), Path("home/Bilder")) << "read-only, also for root";
+  EXPECT_EQ(SaveStartFolder(Path("gone")), Path("home/Bilder"));
+  fs::remove_all(Path("home/Bilder"));
+  EXPECT_EQ(SaveStartFolder(Path("samples")), Path("home"));
+  chmod(Path("samples").c_str(), 0755);
+}
+
 TEST_F(ProgramFoldersTest, TheCompanionProgramIsFoundBesideThenInTheBuildTreeThenOnThePath) {
   const auto program = [this](const std::string& path, bool runnable = true) {
     fs::create_directories(fs::path(Path(path)).parent_path());

@@ -161,6 +161,37 @@ TEST_F(LocalizerTest, ListFilesTakesMatchingFilesOnly) {
 }
 
 // Every fixed text of each main window has a translation in the shipped German files.
+// A status text on show follows a change of language: whole texts, formats with their numbers,
+// and a text with a name or a reason after it; what was never translated stays.
+TEST(ShownTextsTest, RetranslatesWholeTextsFormatsAndLeadingTexts) {
+  TShownTexts shown;
+  shown.Note("%dx%d %d color bits image", "Bild %dx%d mit %d Farbbits");
+  shown.Note("Rendering was canceled by user", "Berechnung vom Benutzer abgebrochen");
+  shown.Note("Settings cannot be saved: ", "Einstellungen können nicht gespeichert werden: ");
+  shown.Note("Render", "Berechnen");
+  const TLocalizeText english = [](const std::string& text) { return text; };
+  const struct {
+    std::string before, after;
+  } cases[] = {
+      {"Bild 640x480 mit 24 Farbbits", "640x480 24 color bits image"},
+      {"Bild 12000x-3 mit 8 Farbbits", "12000x-3 8 color bits image"},
+      {"Berechnung vom Benutzer abgebrochen", "Rendering was canceled by user"},
+      {"Einstellungen können nicht gespeichert werden: /x/Dotweave.cfg: Permission denied",
+       "Settings cannot be saved: /x/Dotweave.cfg: Permission denied"},
+      {"Bild 640x480 mit vielen Farbbits", "Bild 640x480 mit vielen Farbbits"},  // not the format
+      {"Berechnenswert", "Berechnenswert"},  // a word that merely begins the same
+      {"/home/user/turn.avi", "/home/user/turn.avi"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown.Retranslate(c.before, english), c.after) << c.before;
+  // And back: what was shown in English goes into German.
+  shown.Note("%dx%d %d color bits image", "%dx%d %d color bits image");
+  const TLocalizeText german = [](const std::string& text) {
+    return text == "%dx%d %d color bits image" ? std::string("Bild %dx%d mit %d Farbbits") : text;
+  };
+  EXPECT_EQ(shown.Retranslate("800x600 8 color bits image", german), "Bild 800x600 mit 8 Farbbits");
+}
+
 TEST(ShippedLanguageTest, GermanTranslatesBothMainWindows) {
   const std::pair<const char*, std::span<const char* const>> programs[] = {
       {"Deutsch.dpix.lang", DotweaveMainTexts()}, {"Deutsch.dsmth.lang", MaskwrightMainTexts()}};
