@@ -104,14 +104,20 @@ bool TSeqForm::RunExport(const std::function<void()>& exportFrames) {
 void TSeqForm::ExportBmp(const QString& file) {
   TMaskCore& core = *context_.Core;
   StartExport(context_.Host->Localize("Rendering BMP sequence..."));
-  // Frames are named after the chosen file, extension and all: turn.bmp0000.bmp, ...
+  // turn.bmp gives turn0000.bmp, turn0001.bmp, ..., the sequence Dotweave reads, as the command
+  // line writes it.
   const QFileInfo chosen(file);
-  const std::string prefix = QDir(chosen.absolutePath()).filePath(chosen.fileName()).toStdString();
+  const std::string path = QDir(chosen.absolutePath()).filePath(chosen.fileName()).toStdString();
+  std::string prefix, extension;
+  if (!SequenceOutput(path, prefix, extension)) {
+    prefix = path;
+    extension = ".bmp";
+  }
   TExportRun run;
   run.Frames = LengthUpDown->value();
   run.Rendered = [this](const TDIB&, int i) { ProgressBar->setValue(i); };
-  run.Write = [&prefix](const TDIB& mask, int i) {
-    WriteBmp(mask, SequenceFileName(prefix, i));
+  run.Write = [&prefix, &extension](const TDIB& mask, int i) {
+    WriteBmp(mask, SequenceFileName(prefix, i, extension));
     return true;
   };
   TExportOutcome outcome;

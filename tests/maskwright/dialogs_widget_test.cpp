@@ -128,9 +128,9 @@ TEST_F(ExportDialogTest, BmpSequenceTurnsBackToTheFirstMask) {
   EXPECT_EQ(status, QStringLiteral("Rendering of BMP sequence finished."));
   EXPECT_FALSE(form.Core().ExportOpen);
   for (int i = 0; i < 4; ++i)
-    EXPECT_TRUE(fs::exists(Path("turn.bmp000" + std::to_string(i) + ".bmp")));
-  EXPECT_FALSE(fs::exists(Path("turn.bmp0004.bmp")));
-  const TDIB last = ReadBmp(Path("turn.bmp0003.bmp"));
+    EXPECT_TRUE(fs::exists(Path("turn000" + std::to_string(i) + ".bmp")));
+  EXPECT_FALSE(fs::exists(Path("turn0004.bmp")));
+  const TDIB last = ReadBmp(Path("turn0003.bmp"));
   ASSERT_EQ(last.Width(), first.Width());
   int differing = 0;
   for (int y = 0; y < last.Height(); ++y)
@@ -198,8 +198,8 @@ TEST_F(ExportDialogTest, CancelKeepsTheFramesWrittenSoFar) {
     EXPECT_TRUE(Child<QPushButton>(seq, "NextButton")->isEnabled());
   });
   EXPECT_EQ(status, QStringLiteral("Rendering of BMP sequence canceled."));
-  EXPECT_TRUE(fs::exists(Path("turn.bmp0000.bmp"))) << "the frame in work is finished first";
-  EXPECT_FALSE(fs::exists(Path("turn.bmp0049.bmp")));
+  EXPECT_TRUE(fs::exists(Path("turn0000.bmp"))) << "the frame in work is finished first";
+  EXPECT_FALSE(fs::exists(Path("turn0049.bmp")));
   EXPECT_FALSE(form.Core().CancelRequested);
 }
 
@@ -216,7 +216,7 @@ TEST_F(ExportDialogTest, UnwritableFolderEndsTheExportWithAMessage) {
     Child<QPushButton>(seq, "NextButton")->click();
     EXPECT_TRUE(Child<QPushButton>(seq, "ExitButton")->isEnabled());
   });
-  EXPECT_TRUE(message.contains(QStringLiteral("turn.bmp0000.bmp"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("turn0000.bmp"))) << message.toStdString();
 }
 
 TEST_F(ExportDialogTest, AviThatCannotBeMadeReportsTheFirstFrame) {

@@ -32,9 +32,9 @@ commands() {
 # Whether an exported animation shows motion: its frames are not all the same picture (a ring
 # turned about its own axis looks the same in every frame).
 moves() {
-  local out=$1
-  if [[ -e ${out}0000.bmp ]]; then
-    ! cmp -s "${out}0000.bmp" "${out}0001.bmp" || ! cmp -s "${out}0000.bmp" "${out}0002.bmp"
+  local out=$1 seq=${1%.[bB][mM][pP]}
+  if [[ -e ${seq}0000.bmp ]]; then
+    ! cmp -s "${seq}0000.bmp" "${seq}0001.bmp" || ! cmp -s "${seq}0000.bmp" "${seq}0002.bmp"
     return
   fi
   (($(ffmpeg -nostdin -v error -i "$out" -f framemd5 - </dev/null | grep -v '^#' | awk -F, '{print $NF}' |
@@ -84,8 +84,8 @@ follow() {
 $(cat "$dir/.log")"
       return
     fi
-    # A BMP sequence is written as OUT0000.bmp, OUT0001.bmp, ...
-    if [[ -n $output && ! -s $dir/$output && ! -s $dir/${output}0000.bmp ]]; then
+    # A BMP sequence "-o OUT.bmp" (or "-o OUT") is written as OUT0000.bmp, OUT0001.bmp, ...
+    if [[ -n $output && ! -s $dir/$output && ! -s $dir/${output%.[bB][mM][pP]}0000.bmp ]]; then
       fail "$page: $line wrote no $output"
       return
     fi
