@@ -4,6 +4,7 @@
 
 #include "dotweave/blend_form.h"
 #include "dotweave/core/color_list_rules.h"
+#include "dotweave/core/preview_rules.h"
 #include "dotweave/dialog_host.h"
 #include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
@@ -45,9 +46,8 @@ static bool RunColorListDialog(TForm& dialog, TStereoParams& params) {
 
 void TMainForm::RequestLivePreview(const TStereoParams& params,
                                    std::optional<TLivePreview::TRequest::TBlendOver> blend) {
-  // The preview renders stereograms only: a pair shows when it is rendered for real. A blend
-  // is laid over the picture shown, whatever it is.
-  if (IsPairOutput(params) && !blend) {
+  // A blend is laid over the picture shown, whatever it is.
+  if (!PreviewRendersOutput(params) && !blend) {
     EndLivePreview(false);
     return;
   }
@@ -120,6 +120,9 @@ void TMainForm::NewTextMaskClick() {
     if (dialog.exec() == QDialog::Accepted) path = dialog.FileName();
   }
   activateWindow();
-  if (!path.isEmpty()) OpenMask(path);
+  if (path.isEmpty()) return UpdateCommands();
+  OpenMask(path);
   UpdateCommands();
+  // After the render, which clears the panel: the user learns where the new file lies.
+  SetStatusText(0, L("Text mask written to %1").arg(path).toStdString());
 }

@@ -5,6 +5,8 @@
 #include <exception>
 #include <new>
 
+#include "shared/core/error_texts.h"
+
 namespace {
 
 QString Text(const char* text, const TLocalizeText& localize) {
@@ -21,7 +23,7 @@ QString CommandError(const std::function<void()>& command, const char* outOfMemo
   } catch (const std::bad_alloc&) {
     return Text(outOfMemory, localize);
   } catch (const std::exception& e) {
-    if (*e.what()) return QString::fromStdString(e.what());
+    if (*e.what()) return QString::fromStdString(LocalizedError(e, localize));
   } catch (...) {
   }
   return Text("Unexpected error", localize);  // nothing else says what went wrong
