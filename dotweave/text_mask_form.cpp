@@ -81,7 +81,7 @@ TTextMaskForm::TTextMaskForm(const TStereoParams& params, const TRandom& random,
   LoadControls(params);
   Connect();
   OnHelpKey(this, [this] { HelpBtnClick(); });
-  Changed();              // OK waits for a text, and says so
+  Changed();             // OK waits for a text, and says so
   TextEdit->setFocus();  // the previews start with the first character typed
 }
 
@@ -284,7 +284,7 @@ void TTextMaskForm::Changed() {
   request.RenderStereogram = PreviewRendersOutput(params_);
   const TTextMaskSpec small = PreviewTextMaskSpec(spec, kPreviewMaskSide);
   request.MakeMask = [spec, small, texts = NoteTexts()](std::string& note,
-                                                       const std::function<bool()>& stale) {
+                                                        const std::function<bool()>& stale) {
     TTextMaskWatch watch;
     watch.Cancelled = stale;
     TTextMask mask;
@@ -325,8 +325,9 @@ void TTextMaskForm::ClearPreviews() {
 
 // The message of an error, translated with its values filled in after.
 QString TTextMaskForm::ErrorText(const std::exception_ptr& error) const {
-  return CommandError([&] { std::rethrow_exception(error); }, kNoMemoryForPicture,
-                      [this](const std::string& text) { return host_.Text(text.c_str()).toStdString(); });
+  return CommandError(
+      [&] { std::rethrow_exception(error); }, kNoMemoryForPicture,
+      [this](const std::string& text) { return host_.Text(text.c_str()).toStdString(); });
 }
 
 // The previews are cleared, so no picture stands for a text that cannot be made.
@@ -354,7 +355,8 @@ void TTextMaskForm::SetWorking(bool working) {
            TextEdit, FontBox, FontSizeEdit, BoldBox, ItalicBox, AlignGroup, WidthEdit, HeightEdit,
            TextDepthEdit, BackDepthEdit, ProfileGroup, EdgeEdit, OkButton, HelpBtn})
     control->setEnabled(!working);
-  if (!working) EdgeEdit->setEnabled(ProfileGroup->ItemIndex() != static_cast<int>(TEdgeProfile::Flat));
+  if (!working)
+    EdgeEdit->setEnabled(ProfileGroup->ItemIndex() != static_cast<int>(TEdgeProfile::Flat));
   ProgressBar->setValue(0);
   ProgressBar->setVisible(working);
 }

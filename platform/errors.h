@@ -17,7 +17,9 @@ class TFormattedError : public std::runtime_error {
  public:
   explicit TFormattedError(const std::string& message) : TFormattedError(message, {}) {}
   TFormattedError(const std::string& format, std::vector<std::string> values)
-      : std::runtime_error(FillMessage(format, values)), format_(format), values_(std::move(values)) {}
+      : std::runtime_error(FillMessage(format, values)),
+        format_(format),
+        values_(std::move(values)) {}
   const std::string& Format() const { return format_; }
   const std::vector<std::string>& Values() const { return values_; }
 

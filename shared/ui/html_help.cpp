@@ -10,15 +10,15 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QStyle>
-#include <QShortcut>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QTextBlock>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -256,7 +256,8 @@ void THelpWindow::FillContents() {
 // is longer still scrolls.
 void THelpWindow::FitContentsPane() {
   auto* splitter = findChild<QSplitter*>(QStringLiteral("HelpSplitter"));
-  const int frame = 2 * contents_->frameWidth() + contents_->verticalScrollBar()->sizeHint().width();
+  const int frame =
+      2 * contents_->frameWidth() + contents_->verticalScrollBar()->sizeHint().width();
   contents_->resizeColumnToContents(0);
   const int wanted = contents_->header()->sectionSize(0) + frame + 8;
   const QList<int> sizes = splitter->sizes();
@@ -296,8 +297,9 @@ void THelpWindow::FillIndex() {
   QCollator collator(file_ ? HelpLanguage(*file_) : QLocale(QLocale::English));
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   collator.setNumericMode(true);
-  std::stable_sort(entries.begin(), entries.end(),
-                   [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
+  std::stable_sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
+    return collator.compare(a.first, b.first) < 0;
+  });
   for (const auto& [text, page] : entries) {
     auto* item = new QListWidgetItem(text, indexList_);
     item->setData(Qt::UserRole, page);
@@ -336,9 +338,9 @@ void THelpWindow::MarkSearchWords() {
   QList<QTextEdit::ExtraSelection> marks;
   QTextDocument* page = browser_->document();
   for (const QString& word : marked_) {
-    const QRegularExpression start(QStringLiteral("\\b") + QRegularExpression::escape(word),
-                                   QRegularExpression::CaseInsensitiveOption |
-                                       QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpression start(
+        QStringLiteral("\\b") + QRegularExpression::escape(word),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     for (QTextCursor hit = page->find(start); !hit.isNull(); hit = page->find(start, hit)) {
       QTextEdit::ExtraSelection mark;
       mark.cursor = hit;

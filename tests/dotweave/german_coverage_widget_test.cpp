@@ -143,9 +143,9 @@ TEST_F(GermanCoverageTest, TextMaskDialog) {
         Child<QSpinBox>(dialog, "HeightEdit")->setValue(480);
         Child<QSpinBox>(dialog, "FontSizeEdit")->setValue(300);
         Child<QPlainTextEdit>(dialog, "TextEdit")->setPlainText(QStringLiteral("BREITE WORTE"));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return message->text().contains(QStringLiteral("passt nicht in die Maske 640x480")); }))
-            << message->text().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+          return message->text().contains(QStringLiteral("passt nicht in die Maske 640x480"));
+        })) << message->text().toStdString();
         EXPECT_TRUE(message->text().contains(QStringLiteral("in Größe 300 ")));
         Child<QPlainTextEdit>(dialog, "TextEdit")->setPlainText(QString());
         EXPECT_FALSE(Child<QPushButton>(dialog, "OkButton")->isEnabled());
@@ -166,7 +166,8 @@ TEST_F(GermanCoverageTest, FileErrorsInGerman) {
         text = static_cast<QMessageBox*>(box)->text();
         Reject(box);
       });
-  EXPECT_TRUE(text.startsWith(QString::fromStdString(Path("kaputt.bmp")) + ": ")) << text.toStdString();
+  EXPECT_TRUE(text.startsWith(QString::fromStdString(Path("kaputt.bmp")) + ": "))
+      << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("keine Bilddatei"))) << text.toStdString();
   EXPECT_EQ(missed_.Lines(), "");
 }

@@ -37,11 +37,11 @@ TEST(CommandErrorsTest, EveryErrorEndsAsOneMessage) {
       {"values apart", [] { throw TFileError("a.avi", "frame %1", {"12"}); }, "a.avi: DE frame 12"},
       {"failed allocation", [] { throw std::bad_alloc(); },
        "DE Not enough memory for a picture of this size."},
-      {"any std::exception", [] { throw std::length_error("vector too long"); },
-       "vector too long"},
+      {"any std::exception", [] { throw std::length_error("vector too long"); }, "vector too long"},
       {"exception without a text", [] { throw TSilentError(); }, "DE Unexpected error"},
       {"not a std::exception", [] { throw 42; }, "DE Unexpected error"},
-      {"writer thread", [] {
+      {"writer thread",
+       [] {
          TBackgroundJob writer;
          writer.Start([] { throw TFileError("out.avi", "Error writing file"); });
          writer.Wait();

@@ -117,8 +117,8 @@ TEST_F(HelpWindowTest, OpenedFromADialogLiesOnTheScreen) {
   });
   dialog.exec();
   ASSERT_FALSE(frame.isNull());
-  EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
-                                      << "x" << frame.height();
+  EXPECT_TRUE(screen.contains(frame))
+      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
   EXPECT_TRUE(frame.intersects(over));
 }
 
