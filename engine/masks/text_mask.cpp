@@ -135,8 +135,10 @@ bool FaceIsItalic(FT_Face face) {
 class TFaces {
  public:
   TFaces(FT_Library lib, const TFontChoice& chosen, const TTextMaskSpec& spec)
-      : lib_(lib), family_(spec.Family.empty() ? kDefaultTextFont : spec.Family),
-        bold_(spec.Bold), italic_(spec.Italic) {
+      : lib_(lib),
+        family_(spec.Family.empty() ? kDefaultTextFont : spec.Family),
+        bold_(spec.Bold),
+        italic_(spec.Italic) {
     Add(chosen);
   }
   ~TFaces() {
@@ -199,7 +201,8 @@ int TFaces::FaceFor(char32_t c) {
     if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
         !FcCharSetHasChar(charset, c) ||
         FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
-        (FcPatternGetBool(fonts->fonts[i], FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable))
+        (FcPatternGetBool(fonts->fonts[i], FC_SCALABLE, 0, &scalable) == FcResultMatch &&
+         !scalable))
       continue;
     TFontChoice font;
     font.file = reinterpret_cast<const char*>(file);
@@ -388,8 +391,7 @@ TLayout LayOut(TFaces& faces, const std::vector<std::string>& lines, double size
   std::vector<TLineRuns> runs;
   for (const std::string& line : lines) runs.push_back(FontRuns(faces, line));  // opens faces
   for (int f = 0; f < faces.Count(); ++f)
-    if (FT_Set_Char_Size(faces.Face(f), 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72,
-                         72))
+    if (FT_Set_Char_Size(faces.Face(f), 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72))
       throw TTextMaskError("the font cannot be drawn at %1 pixels per em",
                            {std::to_string(std::lround(size))});
   std::vector<hb_font_t*> fonts;
