@@ -88,6 +88,25 @@ void AddSpinRows(QFormLayout* form, const TDialogHost& host, std::initializer_li
   }
 }
 
+TWordSpinBox::TWordSpinBox(const QString& word, int min, int max, QWidget* parent)
+    : QSpinBox(parent) {
+  setRange(min, max);
+  setSpecialValueText(word);
+}
+
+QValidator::State TWordSpinBox::validate(QString& input, int& pos) const {
+  const QString typed = input.trimmed();
+  const QString& word = specialValueText();
+  if (!typed.isEmpty() && word.startsWith(typed, Qt::CaseInsensitive))
+    return typed.size() == word.size() ? QValidator::Acceptable : QValidator::Intermediate;
+  return QSpinBox::validate(input, pos);
+}
+
+int TWordSpinBox::valueFromText(const QString& text) const {
+  if (text.trimmed().compare(specialValueText(), Qt::CaseInsensitive) == 0) return minimum();
+  return QSpinBox::valueFromText(text);
+}
+
 void HoldLines(QLabel* label, int lines) {
   label->setWordWrap(true);
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

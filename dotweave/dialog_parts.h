@@ -49,6 +49,17 @@ class TRadioGroup : public QGroupBox {
 QSpinBox* NewSpin(const char* editName, const char* upDownName, int min, int max,
                   QWidget* parent = nullptr);
 
+// A spin box whose lowest value stands for a word ("fit", "auto"): the word can be typed back,
+// in any case, as well as the number; what starts the word is accepted while it is typed.
+class TWordSpinBox : public QSpinBox {
+ public:
+  TWordSpinBox(const QString& word, int min, int max, QWidget* parent = nullptr);
+
+ protected:
+  QValidator::State validate(QString& input, int& pos) const override;
+  int valueFromText(const QString& text) const override;
+};
+
 // One labelled spin field of a form: made, stored in `*spin` and added as a row.
 struct TSpinRow {
   QSpinBox** spin;

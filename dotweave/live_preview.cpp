@@ -129,6 +129,7 @@ void TLivePreview::RenderOne(const TRequest& request, std::uint64_t generation) 
   TDIB buffer;
   try {
     if (request.MakeMask && !MakeMask(request, generation, engine.MaskImage)) return;
+    if (!request.RenderStereogram) return;
     if (!Load(engine.Params, !request.MakeMask, engine.MaskImage, engine.PatternImage) ||
         host.Stale())
       return;
@@ -192,10 +193,11 @@ void TLivePreview::BlendOne(const TRequest& request, std::uint64_t generation) {
 bool TLivePreview::MakeMask(const TRequest& request, std::uint64_t generation, TDIB& mask) {
   std::string note;
   try {
-    mask = request.MakeMask(note);
-  } catch (const std::exception& error) {
-    Post(generation, [this, message = std::string(error.what())] {
-      if (Failed) Failed(message);
+    mask = request.MakeMask(note, [this, generation] { return latest_.load() != generation; });
+  } catch (...) {
+    if (latest_.load() != generation) return false;  // stopped for a newer request
+    Post(generation, [this, error = std::current_exception()] {
+      if (Failed) Failed(error);
     });
     return false;
   }

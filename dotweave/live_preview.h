@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,8 +42,11 @@ class TLivePreview : public QObject {
     };
     std::optional<TBlendOver> Blend = std::nullopt;
     // When set, makes the mask on the worker instead of reading MaskFileName (a mask still being
-    // edited); `note` takes a remark for the user. What it throws goes to Failed.
-    std::function<TDIB(std::string& note)> MakeMask = nullptr;
+    // edited); `note` takes a remark for the user; `stale` says when a newer request came, so
+    // that long work can stop. What it throws goes to Failed.
+    std::function<TDIB(std::string& note, const std::function<bool()>& stale)> MakeMask = nullptr;
+    // False: only the mask is made and shown (settings whose output the preview does not render).
+    bool RenderStereogram = true;
   };
 
   explicit TLivePreview(QObject* parent = nullptr);
@@ -57,8 +61,8 @@ class TLivePreview : public QObject {
   std::function<void(TDIB& buffer)> Show;
   // For a request with MakeMask, before Show: the mask it made and its note.
   std::function<void(TDIB& mask, const std::string& note)> ShowMask;
-  // For a request with MakeMask that threw: the message (only for the newest request).
-  std::function<void(const std::string& message)> Failed;
+  // For a request with MakeMask that threw: what it threw (only for the newest request).
+  std::function<void(const std::exception_ptr& error)> Failed;
 
  signals:
   // After Show, with the number of the request shown.

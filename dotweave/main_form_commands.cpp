@@ -18,6 +18,7 @@
 
 #include "dotweave/anim.h"
 #include "dotweave/core/output_rules.h"
+#include "dotweave/core/preview_rules.h"
 #include "dotweave/core/window_rules.h"
 #include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
@@ -79,8 +80,7 @@ void TMainForm::SetButtonEnabled(const char* name, bool enabled) {
 void TMainForm::UpdateCommands() {
   const TStereoParams& p = engine_.Params;
   TCommandInputs in;
-  // A pair takes its picture from the texture file whatever the pattern setting says.
-  in.Randm = p.Randm && !IsPairOutput(p);
+  in.Randm = RandomDotsInUse(p);
   in.TextureFileExists = FileExists(p.FonFileName);
   in.MaskFileExists = FileExists(p.MaskFileName);
   in.OutputBitCount = engine_.OutputImage.Empty() ? 0 : engine_.OutputImage.BitCount();

@@ -4,6 +4,7 @@
 
 #include "dotweave/blend_form.h"
 #include "dotweave/core/color_list_rules.h"
+#include "dotweave/core/preview_rules.h"
 #include "dotweave/dialog_host.h"
 #include "dotweave/live_preview.h"
 #include "dotweave/main_form.h"
@@ -48,7 +49,7 @@ void TMainForm::RequestLivePreview(const TStereoParams& params,
                                    std::optional<TLivePreview::TRequest::TBlendOver> blend) {
   // A pair needs the picture of the scene: without one the last picture stays, and the status
   // line says what the pair waits for. A blend is laid over the picture shown, whatever it is.
-  if (IsPairOutput(params) && !blend && !FileExists(params.FonFileName)) {
+  if (!PreviewRendersOutput(params) && !blend) {
     EndLivePreview(false);
     SetStatusText(0, Localize(kNoPairPicture));
     return;
@@ -122,6 +123,9 @@ void TMainForm::NewTextMaskClick() {
     if (dialog.exec() == QDialog::Accepted) path = dialog.FileName();
   }
   activateWindow();
-  if (!path.isEmpty()) OpenMask(path);
+  if (path.isEmpty()) return UpdateCommands();
+  OpenMask(path);
   UpdateCommands();
+  // After the render, which clears the panel: the user learns where the new file lies.
+  SetStatusText(0, L("Text mask written to %1").arg(path).toStdString());
 }

@@ -8,17 +8,23 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <stdexcept>
+#include <thread>
 
+#include "dotweave/core/preview_rules.h"
 #include "dotweave/core/text_mask_rules.h"
 #include "dotweave/core/window_rules.h"
 #include "dotweave/dialog_parts.h"
 #include "dotweave/live_preview.h"
+#include "engine/pairs/pair_output.h"
 #include "platform/atomic_file.h"
 #include "platform/free_name.h"
 #include "platform/picture_file.h"
@@ -44,13 +50,20 @@ QSpinBox* NewSpinBox(const char* name, int min, int max) {
 // Whether the settings have a pattern to render with, as the window's Render command asks.
 bool PatternReady(const TStereoParams& p) {
   TCommandInputs in;
-  in.Randm = p.Randm;
+  in.Randm = RandomDotsInUse(p);
   in.TextureFileExists = FileExists(p.FonFileName);
   in.MaskFileExists = true;
   return UpdateCommandState(in).SpRun;
 }
 
 }  // namespace
+
+struct TTextMaskForm::TMaskWork {
+  std::atomic<bool> Cancel{false};
+  std::atomic<int> Posted{-1};  // the last progress sent to the dialog
+  std::string Path;             // the file written, set before the thread ends
+  std::thread Thread;
+};
 
 TTextMaskForm::TTextMaskForm(const TStereoParams& params, const TRandom& random,
                              const std::string& masksFolder, const TDialogHost& host,
@@ -69,20 +82,30 @@ TTextMaskForm::TTextMaskForm(const TStereoParams& params, const TRandom& random,
   LoadControls(params);
   Connect();
   OnHelpKey(this, [this] { HelpBtnClick(); });
+  Changed();             // OK waits for a text, and says so
   TextEdit->setFocus();  // the previews start with the first character typed
 }
 
-TTextMaskForm::~TTextMaskForm() { preview_->Cancel(); }
+// A mask still being made stops at its next step; its file is not written.
+TTextMaskForm::~TTextMaskForm() {
+  preview_->Cancel();
+  if (work_) {
+    work_->Cancel = true;
+    work_->Thread.join();
+    // Written just before the cancel came, and never handed on: the user cancelled it.
+    if (!work_->Path.empty()) std::filesystem::remove(work_->Path);
+  }
+}
 
 void TTextMaskForm::BuildSpins() {
-  FontSizeEdit = NewSpinBox("FontSizeEdit", 0, kMaxTextFontSize);
-  FontSizeEdit->setSpecialValueText(host_.Text("fit"));
+  FontSizeEdit = Named(new TWordSpinBox(host_.Text("fit"), 0, kMaxTextFontSize), "FontSizeEdit");
+  FontSizeEdit->setAccelerated(true);
   WidthEdit = NewSpinBox("WidthEdit", kMinTextMaskSide, kMaxTextMaskSide);
   HeightEdit = NewSpinBox("HeightEdit", kMinTextMaskSide, kMaxTextMaskSide);
   TextDepthEdit = NewSpinBox("TextDepthEdit", 0, 255);
   BackDepthEdit = NewSpinBox("BackDepthEdit", 0, 255);
-  EdgeEdit = NewSpinBox("EdgeEdit", 0, kMaxTextMaskSide);
-  EdgeEdit->setSpecialValueText(host_.Text("auto"));
+  EdgeEdit = Named(new TWordSpinBox(host_.Text("auto"), 0, kMaxTextMaskSide), "EdgeEdit");
+  EdgeEdit->setAccelerated(true);
 }
 
 void TTextMaskForm::BuildControls() {
@@ -108,6 +131,9 @@ void TTextMaskForm::BuildControls() {
   for (TDXPaintBox* box : {MaskPreview, StereoPreview}) box->setFixedSize(kPreviewBox);
   MessageLabel = Named(new QLabel, "MessageLabel");
   HoldLines(MessageLabel, 3);
+  ProgressBar = Named(new QProgressBar, "ProgressBar");
+  ProgressBar->setRange(0, 100);
+  ProgressBar->setVisible(false);
   OkButton = Named(new QPushButton(host_.Text("OK")), "OkButton");
   CancelButton = Named(new QPushButton(host_.Text("&Cancel")), "CancelButton");
   HelpBtn = Named(new QPushButton(host_.Text("&Help")), "HelpBtn");
@@ -144,6 +170,7 @@ void TTextMaskForm::LayOut() {
   previews->addWidget(SunkenPanel(MaskPreview, "MaskPanel"), 1, 0);
   previews->addWidget(SunkenPanel(StereoPreview, "StereoPanel"), 1, 1);
   previews->addWidget(MessageLabel, 2, 0, 1, 2);
+  previews->addWidget(ProgressBar, 3, 0, 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(OkButton);
@@ -203,7 +230,7 @@ void TTextMaskForm::Connect() {
     Changed();
   });
   preview_->ShowMask = [this](TDIB& mask, const std::string& note) { ShowMask(mask, note); };
-  preview_->Failed = [this](const std::string& message) { ShowFailure(message); };
+  preview_->Failed = [this](const std::exception_ptr& error) { ShowFailure(error); };
   preview_->Show = [this](TDIB& buffer) {
     std::swap(StereoPreview->DIB(), buffer);
     StereoPreview->DIBChanged();
@@ -243,12 +270,33 @@ std::string TTextMaskForm::Note(const TTextMask& mask, const std::string& asked,
 
 // Every change asks for a new preview; the worker drops what an older one still renders.
 void TTextMaskForm::Changed() {
+  const TTextMaskSpec spec = Spec();
+  const bool blank = BlankMaskText(spec.Text);
+  OkButton->setEnabled(!blank && !work_);
+  if (blank) {
+    preview_->Cancel();
+    ClearPreviews();
+    ShowMessage(host_.Text("OK needs a text: type the text that the mask hides."));
+    return;
+  }
   TLivePreview::TRequest request{params_, random_};
   request.Area = {StereoPreview->width(), StereoPreview->height()};
   if (screen()) request.Screen = {screen()->size().width(), screen()->size().height()};
-  const TTextMaskSpec spec = PreviewTextMaskSpec(Spec(), kPreviewMaskSide);
-  request.MakeMask = [spec, texts = NoteTexts()](std::string& note) {
-    const TTextMask mask = MakeTextMask(spec);
+  request.RenderStereogram = PreviewRendersOutput(params_);
+  const TTextMaskSpec small = PreviewTextMaskSpec(spec, kPreviewMaskSide);
+  request.MakeMask = [spec, small, texts = NoteTexts()](std::string& note,
+                                                        const std::function<bool()>& stale) {
+    TTextMaskWatch watch;
+    watch.Cancelled = stale;
+    TTextMask mask;
+    try {
+      mask = MakeTextMask(small, watch);
+    } catch (const TTextMaskError&) {
+      if (small.Width == spec.Width && small.Height == spec.Height) throw;
+      // The smaller mask's numbers mean nothing to the user: the full-size one says what is
+      // wrong in its own (a text that does not fit fails before any pixel is drawn).
+      mask = MakeTextMask(spec, watch);
+    }
     note = Note(mask, spec.Family, texts);
     return TextMaskPicture(mask);
   };
@@ -261,47 +309,112 @@ void TTextMaskForm::ShowMask(TDIB& mask, const std::string& note) {
   QStringList lines;
   if (!note.empty()) lines << QString::fromStdString(note);
   // Else the stereogram's box stays empty without a word why (and so would the window after OK).
-  if (!PatternReady(params_))
+  if (!PreviewRendersOutput(params_))
+    lines << host_.Text(kNoPairPicture);
+  else if (!PatternReady(params_))
     lines << host_.Text(
         "No texture is chosen: open one, or switch to random dots, to see the stereogram.");
   ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
-// The previews are cleared, so no picture stands for a text that cannot be made.
-void TTextMaskForm::ShowFailure(const std::string& message) {
+void TTextMaskForm::ClearPreviews() {
   for (TDXPaintBox* box : {MaskPreview, StereoPreview}) {
     box->DIB() = TDIB();
     box->DIBChanged();
   }
-  ShowMessage(host_.Text(message.c_str()));
+}
+
+// The message of an error, translated with its values filled in after.
+QString TTextMaskForm::ErrorText(const std::exception_ptr& error) const {
+  return CommandError(
+      [&] { std::rethrow_exception(error); }, kNoMemoryForPicture,
+      [this](const std::string& text) { return host_.Text(text.c_str()).toStdString(); });
+}
+
+// The previews are cleared, so no picture stands for a text that cannot be made.
+void TTextMaskForm::ShowFailure(const std::exception_ptr& error) {
+  ClearPreviews();
+  ShowMessage(ErrorText(error));
 }
 
 void TTextMaskForm::ShowMessage(const QString& text) { MessageLabel->setText(text); }
 
 // The name is taken before the picture is written, so no file of the user's is ever replaced; a
-// failed write leaves nothing behind.
-void TTextMaskForm::WriteMask(const TTextMask& mask, const std::string& text) {
-  const std::string folder = UserMasksFolder(masksFolder_);
-  if (folder.empty())
-    throw std::runtime_error("There is no folder for masks that can be written to.");
-  const std::string path =
-      WriteFreeFile(folder, TextMaskFileStem(text), ".png", [&](const std::string& to) {
-        WritePicture(TextMaskPicture(mask), to, TPictureFormat::Png, 100);
-      });
-  fileName_ = QString::fromStdString(path);
+// failed or cancelled write leaves nothing behind.
+std::string TTextMaskForm::WriteMask(const TTextMaskSpec& spec, const std::string& folder,
+                                     const TTextMaskWatch& watch) {
+  const TTextMask mask = MakeTextMask(spec, watch);
+  return WriteFreeFile(folder, TextMaskFileStem(spec.Text), ".png", [&](const std::string& to) {
+    WritePicture(TextMaskPicture(mask), to, TPictureFormat::Png, 100);
+    if (watch.Cancelled()) throw TTextMaskCancelled();
+  });
+}
+
+// While the mask is made only Cancel (and the window's close) can be used.
+void TTextMaskForm::SetWorking(bool working) {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           TextEdit, FontBox, FontSizeEdit, BoldBox, ItalicBox, AlignGroup, WidthEdit, HeightEdit,
+           TextDepthEdit, BackDepthEdit, ProfileGroup, EdgeEdit, OkButton, HelpBtn})
+    control->setEnabled(!working);
+  if (!working)
+    EdgeEdit->setEnabled(ProfileGroup->ItemIndex() != static_cast<int>(TEdgeProfile::Flat));
+  ProgressBar->setValue(0);
+  ProgressBar->setVisible(working);
 }
 
 void TTextMaskForm::OkButtonClick() {
   const TTextMaskSpec spec = Spec();
-  preview_->Cancel();
-  // The message is translated here, once: the engine's and our own texts alike.
-  const QString error =
-      CommandError([&] { WriteMask(MakeTextMask(spec), spec.Text); }, kNoMemoryForPicture);
-  if (!error.isEmpty()) {
-    ShowMessage(host_.Text(error.toUtf8().constData()));
+  if (work_ || BlankMaskText(spec.Text)) return;
+  const std::string folder = UserMasksFolder(masksFolder_);
+  if (folder.empty()) {
+    ShowMessage(host_.Text("There is no folder for masks that can be written to."));
     return;
   }
+  preview_->Cancel();
+  SetWorking(true);
+  work_ = std::make_unique<TMaskWork>();
+  TMaskWork* work = work_.get();
+  work->Thread = std::thread([this, work, spec, folder] {
+    TTextMaskWatch watch;
+    watch.Cancelled = [work] { return work->Cancel.load(); };
+    watch.Progress = [this, work](int percent) {
+      if (work->Posted.exchange(percent) == percent) return;
+      QMetaObject::invokeMethod(
+          this, [this, percent] { ProgressBar->setValue(percent); }, Qt::QueuedConnection);
+    };
+    std::string path;
+    std::exception_ptr error;
+    try {
+      path = WriteMask(spec, folder, watch);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    work->Path = path;
+    QMetaObject::invokeMethod(
+        this, [this, path, error] { MaskWritten(path, error); }, Qt::QueuedConnection);
+  });
+}
+
+void TTextMaskForm::MaskWritten(const std::string& path, const std::exception_ptr& error) {
+  const bool cancelled = work_->Cancel;
+  work_->Thread.join();
+  work_.reset();
+  if (cancelled) {  // the dialog is closing; a file written just before goes too
+    if (!path.empty()) std::filesystem::remove(path);
+    return;
+  }
+  SetWorking(false);
+  if (error) {
+    ShowMessage(ErrorText(error));
+    return;
+  }
+  fileName_ = QString::fromStdString(path);
   accept();
+}
+
+void TTextMaskForm::reject() {
+  if (work_) work_->Cancel = true;
+  QDialog::reject();
 }
 
 void TTextMaskForm::HelpBtnClick() {

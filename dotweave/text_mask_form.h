@@ -2,10 +2,12 @@
 // TTextMaskForm: makes a depth mask that hides a text. Beside its controls it shows the mask and
 // the stereogram that the current settings make of it, both rendered on a worker while the user
 // types (the mask at a reduced size, same layout). What the engine refuses shows in a line of
-// the dialog. OK makes the full-size mask and writes it as a PNG file of its own, named after the
-// text, into the user's masks folder; Cancel writes nothing.
+// the dialog, with the numbers of the full-size mask. OK makes the full-size mask on a worker,
+// with progress, and writes it as a PNG file of its own, named after the text, into the user's
+// masks folder; Cancel, Esc or closing the window stop that work and write nothing.
 #include <QDialog>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class TDXPaintBox;
@@ -42,6 +45,8 @@ class TTextMaskForm : public QDialog {
   // Handlers (public so that tests can run them).
   void OkButtonClick();
   void HelpBtnClick();
+  // Stops the mask that OK is making, then closes.
+  void reject() override;
 
  private:
   void BuildControls();
@@ -52,7 +57,11 @@ class TTextMaskForm : public QDialog {
   void Connect();
   void Changed();
   void ShowMask(TDIB& mask, const std::string& note);
-  void ShowFailure(const std::string& message);
+  void ShowFailure(const std::exception_ptr& error);
+  QString ErrorText(const std::exception_ptr& error) const;
+  void ClearPreviews();
+  void SetWorking(bool working);
+  void MaskWritten(const std::string& path, const std::exception_ptr& error);
   void ShowMessage(const QString& text);
   // Remarks on a mask that was made all the same (another font, missing glyphs), translated.
   struct TNoteTexts {
@@ -61,7 +70,12 @@ class TTextMaskForm : public QDialog {
   };
   TNoteTexts NoteTexts() const;
   static std::string Note(const TTextMask& mask, const std::string& asked, const TNoteTexts& texts);
-  void WriteMask(const TTextMask& mask, const std::string& text);
+  static std::string WriteMask(const TTextMaskSpec& spec, const std::string& folder,
+                               const TTextMaskWatch& watch);
+
+  // The work of OK, on a thread of its own.
+  struct TMaskWork;
+  std::unique_ptr<TMaskWork> work_;
 
   TDialogHost host_;
   TStereoParams params_;
@@ -85,6 +99,7 @@ class TTextMaskForm : public QDialog {
   TDXPaintBox* MaskPreview = nullptr;
   TDXPaintBox* StereoPreview = nullptr;
   QLabel* MessageLabel = nullptr;
+  QProgressBar* ProgressBar = nullptr;
   QPushButton* OkButton = nullptr;
   QPushButton* CancelButton = nullptr;
   QPushButton* HelpBtn = nullptr;

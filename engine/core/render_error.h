@@ -1,9 +1,10 @@
 #pragma once
 // Errors of the engine's own making (an empty mask, mismatched pictures). Readers throw
-// TFileError instead; windows and command-line tools catch both as std::runtime_error.
-#include <stdexcept>
+// TFileError instead; windows and command-line tools catch both as std::runtime_error. The
+// message is English; windows translate it (with its values apart, platform/errors.h).
+#include "platform/errors.h"
 
-class TRenderError : public std::runtime_error {
+class TRenderError : public TFormattedError {
  public:
-  using std::runtime_error::runtime_error;
+  using TFormattedError::TFormattedError;
 };

@@ -64,13 +64,15 @@ void RowTransform(const std::uint32_t* g, int n, std::uint32_t* out, double* f, 
 }  // namespace
 
 std::vector<std::uint32_t> SquaredDistanceToOutside(const std::vector<std::uint8_t>& inside,
-                                                    int width, int height) {
+                                                    int width, int height,
+                                                    const std::function<void()>& eachRow) {
   if (width <= 0 || height <= 0) return {};
   std::vector<std::uint32_t> g = ColumnDistances(inside, width, height);
   std::vector<int> v(width + 2);
   std::vector<double> f(width + 2), z(width + 3);
   std::vector<std::uint32_t> row(width);
   for (int y = 0; y < height; ++y) {
+    if (eachRow) eachRow();
     std::uint32_t* line = g.data() + static_cast<std::size_t>(y) * width;
     RowTransform(line, width, row.data(), f.data(), v.data(), z.data());
     std::copy(row.begin(), row.end(), line);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string_view>
 
@@ -90,8 +91,7 @@ TFontChoice ChooseFont(const TTextMaskSpec& spec) {
     choice.substituted = true;
     return choice;
   }
-  throw TTextMaskError("no scalable font is installed (not even " + std::string(kDefaultTextFont) +
-                       ")");
+  throw TTextMaskError("no scalable font is installed (not even %1)", {kDefaultTextFont});
 }
 
 struct TFtLibrary {
@@ -106,9 +106,11 @@ struct TFtFace {
   FT_Face face = nullptr;
   TFtFace(FT_Library lib, const TFontChoice& font) {
     if (FT_New_Face(lib, font.file.c_str(), font.index, &face))
-      throw TTextMaskError(font.file + ": the font cannot be read");
+      throw TTextMaskError("%1: the font cannot be read", {font.file});
   }
   ~TFtFace() { FT_Done_Face(face); }
+  TFtFace(const TFtFace&) = delete;
+  TFtFace& operator=(const TFtFace&) = delete;
 };
 
 // The style of the font file itself. fontconfig's match may claim bold or italic for a file that
@@ -123,6 +125,121 @@ bool FaceIsItalic(FT_Face face) {
   if (face->style_flags & FT_STYLE_FLAG_ITALIC) return true;
   const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
   return post && post->italicAngle != 0;
+}
+
+// ---- fallback fonts ---------------------------------------------------------------------------
+
+// The faces a text is drawn with: the chosen font (face 0), then, for each character it lacks,
+// the first font of fontconfig's fallback list for the family and style that has the character,
+// as a desktop draws it.
+class TFaces {
+ public:
+  TFaces(FT_Library lib, const TFontChoice& chosen, const TTextMaskSpec& spec)
+      : lib_(lib),
+        family_(spec.Family.empty() ? kDefaultTextFont : spec.Family),
+        bold_(spec.Bold),
+        italic_(spec.Italic) {
+    Add(chosen);
+  }
+  ~TFaces() {
+    if (sorted_) FcFontSetDestroy(sorted_);
+  }
+  TFaces(const TFaces&) = delete;
+  TFaces& operator=(const TFaces&) = delete;
+
+  int Count() const { return static_cast<int>(faces_.size()); }
+  FT_Face Face(int i) const { return faces_[i]->face; }
+  const TFontChoice& Choice(int i) const { return choices_[i]; }
+  // The face that draws `c`: 0 when the chosen font has it, or when no font has it.
+  int FaceFor(char32_t c);
+
+ private:
+  void Add(const TFontChoice& font) { Keep(std::make_unique<TFtFace>(lib_, font), font); }
+  // Bold and italic the font file lacks are drawn (its outlines emboldened or slanted).
+  void Keep(std::unique_ptr<TFtFace> face, TFontChoice font) {
+    font.embolden = bold_ && !FaceIsBold(face->face);
+    font.slant = italic_ && !FaceIsItalic(face->face);
+    faces_.push_back(std::move(face));
+    choices_.push_back(font);
+  }
+  FcFontSet* Sorted();
+
+  FT_Library lib_;
+  std::string family_;
+  bool bold_, italic_;
+  std::vector<std::unique_ptr<TFtFace>> faces_;
+  std::vector<TFontChoice> choices_;
+  FcFontSet* sorted_ = nullptr;  // fontconfig's fallback list, made on first need
+  std::map<char32_t, int> known_;
+};
+
+FcFontSet* TFaces::Sorted() {
+  if (sorted_) return sorted_;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family_.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold_ ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic_ ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  sorted_ = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+  FcPatternDestroy(pattern);
+  if (!sorted_) sorted_ = FcFontSetCreate();
+  return sorted_;
+}
+
+int TFaces::FaceFor(char32_t c) {
+  if (FT_Get_Char_Index(Face(0), c) != 0) return 0;
+  if (const auto it = known_.find(c); it != known_.end()) return it->second;
+  int found = 0;
+  FcFontSet* fonts = Sorted();
+  for (int i = 0; i < fonts->nfont && found == 0; ++i) {
+    FcCharSet* charset = nullptr;
+    FcChar8* file = nullptr;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
+        !FcCharSetHasChar(charset, c) ||
+        FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
+        (FcPatternGetBool(fonts->fonts[i], FC_SCALABLE, 0, &scalable) == FcResultMatch &&
+         !scalable))
+      continue;
+    TFontChoice font;
+    font.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &font.index);
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
+      font.family = reinterpret_cast<const char*>(name);
+    for (int f = 1; f < Count() && found == 0; ++f)
+      if (choices_[f].file == font.file && choices_[f].index == font.index) found = f;
+    if (found == 0) {
+      std::unique_ptr<TFtFace> face;
+      try {
+        face = std::make_unique<TFtFace>(lib_, font);
+      } catch (const TTextMaskError&) {
+        continue;  // a font fontconfig lists but FreeType cannot read
+      }
+      if (FT_Get_Char_Index(face->face, c) == 0) continue;
+      Keep(std::move(face), font);
+      found = Count() - 1;
+    }
+  }
+  known_[c] = found;
+  return found;
+}
+
+// Characters that take the font of the characters around them, so that a word is shaped whole.
+bool FollowsNeighbours(char32_t c) {
+  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR:
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+      return true;
+    default:
+      return false;
+  }
 }
 
 struct TGlyphDeleter {
@@ -191,42 +308,105 @@ void AddInk(TLayout& layout, const FT_Outline& outline, long x, long y) {
 struct TShapedLine {
   std::vector<hb_glyph_info_t> info;
   std::vector<hb_glyph_position_t> pos;
+  std::vector<int> face;  // per glyph, in TFaces
   long width = 0;
 };
 
-TShapedLine ShapeLine(hb_font_t* font, const std::string& line) {
-  TShapedLine shaped;
+// Shapes bytes [from, to) of `line` (the rest is context) with one face and appends the glyphs.
+void ShapeRun(hb_font_t* font, int face, const std::string& line, unsigned from, unsigned to,
+              TShapedLine& shaped) {
   hb_buffer_t* buffer = hb_buffer_create();
-  hb_buffer_add_utf8(buffer, line.data(), static_cast<int>(line.size()), 0,
-                     static_cast<int>(line.size()));
+  hb_buffer_add_utf8(buffer, line.data(), static_cast<int>(line.size()), from,
+                     static_cast<int>(to - from));
   hb_buffer_guess_segment_properties(buffer);
   hb_shape(font, buffer, nullptr, 0);
   unsigned count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-  shaped.info.assign(info, info + count);
-  shaped.pos.assign(pos, pos + count);
-  for (const hb_glyph_position_t& p : shaped.pos) shaped.width += p.x_advance;
+  shaped.info.insert(shaped.info.end(), info, info + count);
+  shaped.pos.insert(shaped.pos.end(), pos, pos + count);
+  shaped.face.insert(shaped.face.end(), count, face);
+  for (unsigned i = 0; i < count; ++i) shaped.width += pos[i].x_advance;
   hb_buffer_destroy(buffer);
+}
+
+// A run of the line's characters that one face draws: bytes [from, to).
+struct TFontRun {
+  int face;
+  unsigned from, to;
+};
+
+// The line cut into runs by the face that has each character, in the order of the text;
+// characters that follow their neighbours (spaces, marks) join the run before them.
+struct TLineRuns {
+  std::vector<TFontRun> runs;
+  bool rightToLeft = false;
+};
+
+TLineRuns FontRuns(TFaces& faces, const std::string& line) {
+  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_add_utf8(buffer, line.data(), static_cast<int>(line.size()), 0,
+                     static_cast<int>(line.size()));
+  hb_buffer_guess_segment_properties(buffer);
+  TLineRuns result;
+  result.rightToLeft = hb_buffer_get_direction(buffer) == HB_DIRECTION_RTL;
+  unsigned count = 0;
+  const hb_glyph_info_t* chars = hb_buffer_get_glyph_infos(buffer, &count);  // not shaped yet
+  std::vector<int> faceOf(count, -1);
+  int last = -1, first = -1;
+  for (unsigned i = 0; i < count; ++i) {
+    if (!FollowsNeighbours(chars[i].codepoint)) faceOf[i] = faces.FaceFor(chars[i].codepoint);
+    if (faceOf[i] < 0) faceOf[i] = last;
+    last = faceOf[i];
+    if (first < 0) first = last;
+  }
+  for (unsigned i = 0; i < count; ++i) {
+    const int face = faceOf[i] < 0 ? std::max(first, 0) : faceOf[i];
+    const unsigned to = i + 1 < count ? chars[i + 1].cluster : static_cast<unsigned>(line.size());
+    if (!result.runs.empty() && result.runs.back().face == face)
+      result.runs.back().to = to;
+    else
+      result.runs.push_back({face, result.runs.empty() ? 0u : chars[i].cluster, to});
+  }
+  hb_buffer_destroy(buffer);
+  if (result.runs.empty()) result.runs.push_back({0, 0, static_cast<unsigned>(line.size())});
+  return result;
+}
+
+// The line shaped run by run, each with its face; on a right-to-left line the runs are placed
+// from right to left.
+TShapedLine ShapeLine(const std::vector<hb_font_t*>& fonts, const std::string& line,
+                      TLineRuns runs) {
+  if (runs.rightToLeft) std::reverse(runs.runs.begin(), runs.runs.end());
+  TShapedLine shaped;
+  for (const TFontRun& run : runs.runs)
+    ShapeRun(fonts[run.face], run.face, line, run.from, run.to, shaped);
   return shaped;
 }
 
 // Shapes every line at `size` pixels per em and places the lines under each other, aligned
 // within the widest one.
-TLayout LayOut(FT_Face face, const TFontChoice& font, const std::vector<std::string>& lines,
-               double size, TTextAlign align) {
-  if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72))
-    throw TTextMaskError("the font cannot be drawn at " + std::to_string(std::lround(size)) +
-                         " pixels per em");
-  hb_font_t* hbFont = hb_ft_font_create_referenced(face);
-  hb_ft_font_set_load_flags(hbFont, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+TLayout LayOut(TFaces& faces, const std::vector<std::string>& lines, double size,
+               TTextAlign align) {
+  std::vector<TLineRuns> runs;
+  for (const std::string& line : lines) runs.push_back(FontRuns(faces, line));  // opens faces
+  for (int f = 0; f < faces.Count(); ++f)
+    if (FT_Set_Char_Size(faces.Face(f), 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72))
+      throw TTextMaskError("the font cannot be drawn at %1 pixels per em",
+                           {std::to_string(std::lround(size))});
+  std::vector<hb_font_t*> fonts;
+  for (int f = 0; f < faces.Count(); ++f) {
+    fonts.push_back(hb_ft_font_create_referenced(faces.Face(f)));
+    hb_ft_font_set_load_flags(fonts.back(), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+  }
   std::vector<TShapedLine> shaped;
   long widest = 0;
-  for (const std::string& line : lines) {
-    shaped.push_back(ShapeLine(hbFont, line));
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    shaped.push_back(ShapeLine(fonts, lines[l], runs[l]));
     widest = std::max(widest, shaped.back().width);
   }
-  hb_font_destroy(hbFont);
+  for (hb_font_t* font : fonts) hb_font_destroy(font);
+  const FT_Face face = faces.Face(0);
   const long lineHeight = FT_MulFix(face->height, face->size->metrics.y_scale);
   TLayout layout;
   for (std::size_t l = 0; l < shaped.size(); ++l) {
@@ -239,11 +419,12 @@ TLayout LayOut(FT_Face face, const TFontChoice& font, const std::vector<std::str
       const long gx = x + s.pos[i].x_offset, gy = baseline - s.pos[i].y_offset;
       x += s.pos[i].x_advance;
       if (s.info[i].codepoint == 0) layout.missing = true;
-      TGlyphPtr outline = LoadOutline(face, s.info[i].codepoint, font);
+      const int f = s.face[i];
+      TGlyphPtr outline = LoadOutline(faces.Face(f), s.info[i].codepoint, faces.Choice(f));
       if (outline)
         AddInk(layout, reinterpret_cast<FT_OutlineGlyph>(outline.get())->outline, gx, gy);
       layout.glyphs.push_back(
-          {s.info[i].codepoint, s.info[i].cluster, static_cast<int>(l), gx, gy});
+          {s.info[i].codepoint, s.info[i].cluster, static_cast<int>(l), f, gx, gy});
       layout.outlines.push_back(std::move(outline));
     }
   }
@@ -252,10 +433,9 @@ TLayout LayOut(FT_Face face, const TFontChoice& font, const std::vector<std::str
 
 // The font size that makes the text span kTextFitShare of the mask's width, or of its height when
 // that is the tighter limit; measured at a large size, where the outlines scale linearly.
-double FitSize(FT_Face face, const TFontChoice& font, const std::vector<std::string>& lines,
-               const TTextMaskSpec& spec) {
+double FitSize(TFaces& faces, const std::vector<std::string>& lines, const TTextMaskSpec& spec) {
   constexpr double kProbe = 256;
-  const TLayout probe = LayOut(face, font, lines, kProbe, spec.Align);
+  const TLayout probe = LayOut(faces, lines, kProbe, spec.Align);
   if (!probe.Ink()) throw TTextMaskError("the text has nothing to show");
   const double inkW = (probe.inkX1 - probe.inkX0) / 64.0, inkH = (probe.inkY1 - probe.inkY0) / 64.0;
   const double fit =
@@ -266,6 +446,15 @@ double FitSize(FT_Face face, const TFontChoice& font, const std::vector<std::str
 }
 
 // ---- rasterising ------------------------------------------------------------------------------
+
+// Passes progress on and stops the work when the caller cancels.
+struct TWatchPoint {
+  const TTextMaskWatch& watch;
+  void At(int percent) const {
+    if (watch.Cancelled && watch.Cancelled()) throw TTextMaskCancelled();
+    if (watch.Progress) watch.Progress(percent);
+  }
+};
 
 // Coverage 0..255 of the pixels of a box of the mask, the box holding all the ink.
 struct TCanvas {
@@ -284,7 +473,8 @@ void AddSpans(int y, int count, const FT_Span* spans, void* user) {
 
 // The layout moved by (dx, dy) 1/64 pixel onto a width x height mask, drawn into a canvas over its
 // ink box grown by a pixel of background each side (the edge transform needs that ring).
-TCanvas Rasterise(FT_Library lib, TLayout& layout, long dx, long dy, int width, int height) {
+TCanvas Rasterise(FT_Library lib, TLayout& layout, long dx, long dy, int width, int height,
+                  const TWatchPoint& watch) {
   TCanvas canvas;
   canvas.x0 = std::max(0L, ((layout.inkX0 + dx) >> 6) - 1);
   canvas.y0 = std::max(0L, ((layout.inkY0 + dy) >> 6) - 1);
@@ -295,6 +485,7 @@ TCanvas Rasterise(FT_Library lib, TLayout& layout, long dx, long dy, int width, 
   canvas.coverage.assign(static_cast<std::size_t>(canvas.width) * canvas.height, 0);
   const FT_Matrix flip{0x10000, 0, 0, -0x10000};  // outlines have y up, the mask y down
   for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+    watch.At(10 + static_cast<int>(30 * i / layout.glyphs.size()));
     if (!layout.outlines[i]) continue;
     FT_Outline& outline = reinterpret_cast<FT_OutlineGlyph>(layout.outlines[i].get())->outline;
     FT_Outline_Transform(&outline, &flip);
@@ -333,7 +524,8 @@ std::vector<std::uint16_t> SlopeLevels(const TTextMaskSpec& spec, double edge,
 
 // Fills mask.Depth from the coverage: half-covered pixels belong to the text. Flat gives them the
 // text's depth; the slopes rise with the exact distance to the nearest background pixel.
-void ShapeEdges(const TTextMaskSpec& spec, const TCanvas& canvas, TTextMask& mask) {
+void ShapeEdges(const TTextMaskSpec& spec, const TCanvas& canvas, TTextMask& mask,
+                const TWatchPoint& watch) {
   const int w = spec.Width, bw = canvas.width, bh = canvas.height;
   mask.Depth.assign(static_cast<std::size_t>(w) * spec.Height, Level16(spec.BackgroundDepth));
   std::vector<std::uint8_t> inside(canvas.coverage.size());
@@ -350,7 +542,9 @@ void ShapeEdges(const TTextMaskSpec& spec, const TCanvas& canvas, TTextMask& mas
         if (inside[static_cast<std::size_t>(y) * bw + x]) *target(x, y) = text;
     return;
   }
-  const std::vector<std::uint32_t> d2 = SquaredDistanceToOutside(inside, bw, bh);
+  int row = 0;
+  const std::vector<std::uint32_t> d2 = SquaredDistanceToOutside(
+      inside, bw, bh, [&] { watch.At(40 + 55 * row++ / std::max(bh, 1)); });
   const std::uint32_t largest = *std::max_element(d2.begin(), d2.end());
   const double edge = spec.Edge > 0 ? spec.Edge : std::sqrt(static_cast<double>(largest));
   const std::vector<std::uint16_t> levels = SlopeLevels(spec, edge, largest);
@@ -375,22 +569,20 @@ void CheckText(const std::string& text) {
     if (IsControl(code))
       throw TTextMaskError("the text holds a control character, which has no sign");
     if (++characters > kMaxTextLength)
-      throw TTextMaskError("the text is longer than " + std::to_string(kMaxTextLength) +
-                           " characters");
+      throw TTextMaskError("the text is longer than %1 characters",
+                           {std::to_string(kMaxTextLength)});
     i += length;
   }
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos)
-    throw TTextMaskError("the text is empty");
+  if (BlankMaskText(text)) throw TTextMaskError("the text is empty");
 }
 
 void CheckSpec(const TTextMaskSpec& spec) {
   CheckText(spec.Text);
   if (spec.Width < kMinTextMaskSide || spec.Height < kMinTextMaskSide ||
       spec.Width > kMaxTextMaskSide || spec.Height > kMaxTextMaskSide)
-    throw TTextMaskError("the mask size " + std::to_string(spec.Width) + "x" +
-                         std::to_string(spec.Height) + " is outside " +
-                         std::to_string(kMinTextMaskSide) + " to " +
-                         std::to_string(kMaxTextMaskSide) + " pixels a side");
+    throw TTextMaskError("the mask size %1x%2 is outside %3 to %4 pixels a side",
+                         {std::to_string(spec.Width), std::to_string(spec.Height),
+                          std::to_string(kMinTextMaskSide), std::to_string(kMaxTextMaskSide)});
   auto depthOk = [](int d) { return d >= 0 && d <= 255; };
   if (!depthOk(spec.TextDepth) || !depthOk(spec.BackgroundDepth))
     throw TTextMaskError("depths must lie between 0 and 255");
@@ -398,47 +590,55 @@ void CheckSpec(const TTextMaskSpec& spec) {
     throw TTextMaskError(
         "the text and the background have the same depth: the text would not show");
   if (spec.FontSize < 0 || spec.FontSize > kMaxTextFontSize)
-    throw TTextMaskError("the font size must lie between 1 and " +
-                         std::to_string(kMaxTextFontSize) + " pixels, or be 0 to fit");
+    throw TTextMaskError("the font size must lie between 1 and %1 pixels, or be 0 to fit",
+                         {std::to_string(kMaxTextFontSize)});
   if (spec.Edge < 0 || spec.Edge > kMaxTextMaskSide)
-    throw TTextMaskError("the edge must lie between 0 and " + std::to_string(kMaxTextMaskSide) +
-                         " pixels");
+    throw TTextMaskError("the edge must lie between 0 and %1 pixels",
+                         {std::to_string(kMaxTextMaskSide)});
 }
 
 }  // namespace
 
-TTextMask MakeTextMask(const TTextMaskSpec& spec) {
+bool BlankMaskText(const std::string& text) {
+  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+TTextMask MakeTextMask(const TTextMaskSpec& spec, const TTextMaskWatch& watching) {
+  const TWatchPoint watch{watching};
   CheckSpec(spec);
   TFontChoice font = ChooseFont(spec);
   TFtLibrary lib;
-  TFtFace face(lib.lib, font);
-  font.embolden = spec.Bold && !FaceIsBold(face.face);
-  font.slant = spec.Italic && !FaceIsItalic(face.face);
+  TFaces faces(lib.lib, font, spec);
   const std::vector<std::string> lines = SplitLines(spec.Text);
-  const double size = spec.FontSize > 0 ? spec.FontSize : FitSize(face.face, font, lines, spec);
+  watch.At(0);
+  const double size = spec.FontSize > 0 ? spec.FontSize : FitSize(faces, lines, spec);
   if (size < 1) throw TTextMaskError("the mask is too small for this text");
-  TLayout layout = LayOut(face.face, font, lines, size, spec.Align);
+  watch.At(5);
+  TLayout layout = LayOut(faces, lines, size, spec.Align);
   if (!layout.Ink()) throw TTextMaskError("the text has nothing to show");
   const long inkW = layout.inkX1 - layout.inkX0, inkH = layout.inkY1 - layout.inkY0;
   if (inkW > spec.Width * 64L || inkH > spec.Height * 64L)
-    throw TTextMaskError("the text needs " + std::to_string((inkW + 63) / 64) + "x" +
-                         std::to_string((inkH + 63) / 64) + " pixels at size " +
-                         std::to_string(std::lround(size)) + " and does not fit the mask " +
-                         std::to_string(spec.Width) + "x" + std::to_string(spec.Height) +
-                         ": choose a smaller size or fit it");
+    throw TTextMaskError(
+        "the text needs %1x%2 pixels at size %3 and does not fit the mask %4x%5: choose a "
+        "smaller size or fit it",
+        {std::to_string((inkW + 63) / 64), std::to_string((inkH + 63) / 64),
+         std::to_string(std::lround(size)), std::to_string(spec.Width),
+         std::to_string(spec.Height)});
   // The ink centred on the mask, on whole pixels so equal inputs give equal masks.
   const long dx = ((spec.Width * 64L - inkW) / 2 - layout.inkX0) & ~63L;
   const long dy = ((spec.Height * 64L - inkH) / 2 - layout.inkY0) & ~63L;
-  const TCanvas canvas = Rasterise(lib.lib, layout, dx, dy, spec.Width, spec.Height);
+  const TCanvas canvas = Rasterise(lib.lib, layout, dx, dy, spec.Width, spec.Height, watch);
   TTextMask mask;
   mask.Width = spec.Width;
   mask.Height = spec.Height;
-  ShapeEdges(spec, canvas, mask);
+  ShapeEdges(spec, canvas, mask, watch);
+  watch.At(100);
   mask.FontFile = font.file;
   mask.FontIndex = font.index;
   mask.FontFamily = font.family;
   mask.FontSubstituted = font.substituted;
   mask.MissingGlyphs = layout.missing;
+  for (int f = 1; f < faces.Count(); ++f) mask.FallbackFonts.push_back(faces.Choice(f).file);
   mask.FontSize = size;
   for (TPlacedGlyph& g : layout.glyphs) g.X += dx, g.Y += dy;
   mask.Glyphs = std::move(layout.glyphs);

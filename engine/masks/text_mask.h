@@ -5,19 +5,36 @@
 //
 // Errors: TTextMaskError with a message for the user (an empty text, a text that is not UTF-8,
 // holds control characters or is longer than kMaxTextLength, a size out of range, equal depths, a
-// text too large for the mask at a fixed font size, no usable font). Bold and italic that the
-// font file lacks are drawn: the outlines emboldened or slanted. A family that is not
-// installed is no error: fontconfig's nearest font is used and the result names it.
+// text too large for the mask at a fixed font size, no usable font); its values stand apart from
+// its format (platform/errors.h). Bold and italic that the font file lacks are drawn: the outlines
+// emboldened or slanted. A family that is not installed is no error: fontconfig's nearest font is
+// used and the result names it. A character the font lacks is drawn from the font fontconfig's
+// fallback gives for it.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/dib.h"
+#include "platform/errors.h"
 
-class TTextMaskError : public std::runtime_error {
+class TTextMaskError : public TFormattedError {
  public:
-  using std::runtime_error::runtime_error;
+  using TFormattedError::TFormattedError;
+};
+
+// Thrown when TTextMaskWatch::Cancelled said so.
+class TTextMaskCancelled : public std::runtime_error {
+ public:
+  TTextMaskCancelled() : std::runtime_error("the text mask was cancelled") {}
+};
+
+// For a mask that takes long (a large one with a sloped edge), called on the thread that makes
+// it: Progress gets 0..100, Cancelled is asked now and then and stops the work when true.
+struct TTextMaskWatch {
+  std::function<void(int percent)> Progress;
+  std::function<bool()> Cancelled;
 };
 
 enum class TTextAlign { Left, Center, Right };
@@ -58,6 +75,7 @@ struct TPlacedGlyph {
   unsigned GlyphId = 0;
   unsigned Cluster = 0;  // byte offset of its first character in its line
   int Line = 0;
+  int Font = 0;  // 0: the mask's FontFile; i: its FallbackFonts[i - 1]
   long X = 0;
   long Y = 0;
 };
@@ -70,13 +88,18 @@ struct TTextMask {
   int FontIndex = 0;                 // its face in the file
   std::string FontFamily;
   bool FontSubstituted = false;  // the family asked for is not installed
-  bool MissingGlyphs = false;    // the font lacks some characters of the text
-  double FontSize = 0;           // pixels per em actually used
+  bool MissingGlyphs = false;    // no installed font has some characters of the text
+  std::vector<std::string> FallbackFonts;  // files of the fonts that drew what FontFile lacks
+  double FontSize = 0;                     // pixels per em actually used
   std::vector<TPlacedGlyph> Glyphs;
 };
 
-// Throws TTextMaskError for input it cannot make a mask of.
-TTextMask MakeTextMask(const TTextMaskSpec& spec);
+// Whether a text leaves nothing to draw (blanks and line breaks only): the "the text is empty"
+// error, which a dialog can tell before asking for a mask.
+bool BlankMaskText(const std::string& text);
+
+// Throws TTextMaskError for input it cannot make a mask of, TTextMaskCancelled when `watch` asked.
+TTextMask MakeTextMask(const TTextMaskSpec& spec, const TTextMaskWatch& watch = {});
 
 // The 8-bit mask the engine reads (GreyRamp table), each depth rounded from 16 bits.
 TDIB TextMaskPicture(const TTextMask& mask);

@@ -100,7 +100,7 @@ void ReloadPair(TEngine& engine, bool reloadMask) {
   const TStereoParams& p = engine.Params;
   if (reloadMask && !FileExists(p.MaskFileName)) return;
   TRenderHost& host = engine.host();
-  if (!FileExists(p.FonFileName)) throw TRenderError(host.Localize(kNoPairPicture));
+  if (!FileExists(p.FonFileName)) throw TRenderError(kNoPairPicture);  // the window translates
   // The period and the depth are held where the stereogram's renderer holds them; only a size
   // no picture can have stops a pair.
   if (p.PWidth < 1 || p.PHeight < 1 || p.PWidth > kMaxPictureSide || p.PHeight > kMaxPictureSide)

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/errors.h"
+#include "shared/core/error_texts.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ QString CommandError(const std::function<void()>& command, const char* outOfMemo
     const std::string reason = localize ? localize(e.Reason()) : e.Reason();
     return QString::fromStdString(e.FileName() + ": " + reason);
   } catch (const std::exception& e) {
-    if (*e.what()) return QString::fromStdString(e.what());
+    if (*e.what()) return QString::fromStdString(LocalizedError(e, localize));
   } catch (...) {
   }
   return Text("Unexpected error", localize);  // nothing else says what went wrong

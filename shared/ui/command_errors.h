@@ -11,9 +11,9 @@ class QWidget;
 
 // Runs `command`; the empty string when it ran through, otherwise one message for what it threw:
 // the window's `outOfMemory` text for a failed allocation, the text of any other std::exception
-// (a file error names the file and the reason, which passes `localize`; the error of a worker
-// thread arrives the same way), "Unexpected error" for anything else. The two texts of our own
-// pass `localize` too.
+// as LocalizedError gives it (a file error names the file and the reason; the error of a worker
+// thread arrives the same way), "Unexpected error" for anything else. Every text but values
+// passes `localize`.
 QString CommandError(const std::function<void()>& command, const char* outOfMemory,
                      const TLocalizeText& localize = {});
 

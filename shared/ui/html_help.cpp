@@ -1,21 +1,27 @@
 #include "shared/ui/html_help.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QStyle>
-#include <QShortcut>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +43,19 @@ QString Escaped(const std::string& text) { return QString::fromStdString(text).t
 
 QString Translated(const TLocalizeText& localize, const char* text) {
   return QString::fromStdString(localize ? localize(text) : std::string(text));
+}
+
+// The language the help is written in, as its start page declares it (<html lang="de">);
+// English when it says none.
+QLocale HelpLanguage(const TChmFile& file) {
+  const std::optional<std::string> start =
+      file.Read(file.DefaultTopic().empty() ? "index.htm" : file.DefaultTopic());
+  static const QRegularExpression lang(QStringLiteral("<html[^>]*\\blang\\s*=\\s*\"([^\"]+)\""),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match =
+      start ? lang.match(QString::fromUtf8(start->data(), static_cast<qsizetype>(start->size())))
+            : QRegularExpressionMatch();
+  return match.hasMatch() ? QLocale(match.captured(1)) : QLocale(QLocale::English);
 }
 
 QString MessagePage(const TLocalizeText& localize, const QString& message) {
@@ -83,6 +102,9 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   contents_ = new QTreeWidget;
   contents_->setObjectName(QStringLiteral("HelpContents"));
   contents_->setHeaderHidden(true);
+  // Titles are shown whole: the column takes the longest one and the pane scrolls sideways.
+  contents_->header()->setStretchLastSection(false);
+  contents_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   indexFilter_ = new QLineEdit;
   indexFilter_->setObjectName(QStringLiteral("HelpIndexFilter"));
   indexFilter_->setClearButtonEnabled(true);
@@ -150,9 +172,12 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     search_->selectAll();
   });
   connect(search_, &QLineEdit::textChanged, this, &THelpWindow::Search);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
   connect(browser_, &QTextBrowser::sourceChanged, this, &THelpWindow::PageChanged);
   connect(browser_, &QTextBrowser::historyChanged, this, &THelpWindow::PageChanged);
   auto* splitter = new QSplitter;
+  splitter->setObjectName(QStringLiteral("HelpSplitter"));
   splitter->addWidget(tabs_);
   splitter->addWidget(browser_);
   splitter->setSizes({230, 590});
@@ -220,14 +245,32 @@ void THelpWindow::FillContents() {
         parents.empty() ? new QTreeWidgetItem(contents_) : new QTreeWidgetItem(parents.back());
     item->setText(0, QString::fromStdString(entry.Name));
     item->setData(0, Qt::UserRole, QString::fromStdString(entry.Local));
+    item->setToolTip(0, item->text(0));
     parents.push_back(item);
   }
   contents_->expandAll();
+  FitContentsPane();
+}
+
+// The pane beside the page grows to show the titles whole, up to two fifths of the window; what
+// is longer still scrolls.
+void THelpWindow::FitContentsPane() {
+  auto* splitter = findChild<QSplitter*>(QStringLiteral("HelpSplitter"));
+  const int frame =
+      2 * contents_->frameWidth() + contents_->verticalScrollBar()->sizeHint().width();
+  contents_->resizeColumnToContents(0);
+  const int wanted = contents_->header()->sectionSize(0) + frame + 8;
+  const QList<int> sizes = splitter->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  const int left = std::clamp(wanted, sizes.value(0), std::max(sizes.value(0), total * 2 / 5));
+  if (total > 0 && left != sizes.value(0)) splitter->setSizes({left, total - left});
 }
 
 // The title and the contents follow the page, however it was reached.
 void THelpWindow::PageChanged() {
   setWindowTitle(browser_->documentTitle());
+  marked_.clear();
+  browser_->setExtraSelections({});
   const QString page = Page();
   for (QTreeWidgetItemIterator it(contents_); *it; ++it)
     if ((*it)->data(0, Qt::UserRole).toString().compare(page, Qt::CaseInsensitive) == 0) {
@@ -237,8 +280,11 @@ void THelpWindow::PageChanged() {
   contents_->setCurrentItem(nullptr);
 }
 
+// Sorted as people of the help's language sort: without regard to case, accented letters with
+// their base letters.
 void THelpWindow::FillIndex() {
   indexList_->clear();
+  std::vector<std::pair<QString, QString>> entries;  // text, page
   for (const auto& [keyword, pages] : index_.Keywords())
     for (const std::string& page : pages) {
       // A keyword of several topics is listed once per topic, with the topic's title.
@@ -246,10 +292,18 @@ void THelpWindow::FillIndex() {
       if (pages.size() > 1)
         for (const THelpTopic& topic : index_.Topics())
           if (topic.Page == page) text += QStringLiteral(" - ") + QString::fromStdString(topic.Title);
-      auto* item = new QListWidgetItem(text, indexList_);
-      item->setData(Qt::UserRole, QString::fromStdString(page));
+      entries.emplace_back(text, QString::fromStdString(page));
     }
-  indexList_->sortItems();
+  QCollator collator(file_ ? HelpLanguage(*file_) : QLocale(QLocale::English));
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  collator.setNumericMode(true);
+  std::stable_sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
+    return collator.compare(a.first, b.first) < 0;
+  });
+  for (const auto& [text, page] : entries) {
+    auto* item = new QListWidgetItem(text, indexList_);
+    item->setData(Qt::UserRole, page);
+  }
   FilterIndex(indexFilter_->text());
 }
 
@@ -268,7 +322,41 @@ void THelpWindow::Search() {
 
 void THelpWindow::ListClicked(QListWidgetItem* item) {
   const QString page = item ? item->data(Qt::UserRole).toString() : QString();
-  if (!page.isEmpty()) browser_->setSource(PageUrl(page.toStdString()));
+  if (page.isEmpty()) return;
+  const bool found = item->listWidget() == searchResults_;
+  browser_->setSource(PageUrl(page.toStdString()));
+  // Set after the page changed, which clears the marks of the page before.
+  if (found) {
+    marked_ = search_->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    MarkSearchWords();
+  }
+}
+
+// The search's words marked where a word of the page starts with them, as the search matched
+// them; the page scrolls to the first.
+void THelpWindow::MarkSearchWords() {
+  QList<QTextEdit::ExtraSelection> marks;
+  QTextDocument* page = browser_->document();
+  for (const QString& word : marked_) {
+    const QRegularExpression start(
+        QStringLiteral("\\b") + QRegularExpression::escape(word),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    for (QTextCursor hit = page->find(start); !hit.isNull(); hit = page->find(start, hit)) {
+      QTextEdit::ExtraSelection mark;
+      mark.cursor = hit;
+      mark.format.setBackground(QColor(255, 230, 90));
+      mark.format.setForeground(Qt::black);
+      marks.append(mark);
+    }
+  }
+  browser_->setExtraSelections(marks);
+  if (!marks.isEmpty()) {
+    std::sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) {
+      return a.cursor.selectionStart() < b.cursor.selectionStart();
+    });
+    browser_->setTextCursor(QTextCursor(marks.front().cursor.block()));
+    browser_->ensureCursorVisible();
+  }
 }
 
 void THelpWindow::ContentsClicked(QTreeWidgetItem* item) {
@@ -301,9 +389,43 @@ bool THelpWindow::event(QEvent* event) {
 
 THelpWindow* HelpWindow() { return Instance(); }
 
+QRect KeptWithin(const QRect& window, const QRect& area) {
+  QRect kept(window.topLeft(), window.size().boundedTo(area.size()));
+  kept.moveLeft(std::clamp(kept.left(), area.left(), area.right() - kept.width() + 1));
+  kept.moveTop(std::clamp(kept.top(), area.top(), area.bottom() - kept.height() + 1));
+  return kept;
+}
+
+namespace {
+
+QMargins FrameMargins(const QWidget* window) {
+  const QRect inner = window->geometry(), outer = window->frameGeometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+// A new help window stands over the window it was called from (the dialog, else the active
+// window), wholly on that window's screen, its frame included: a window not yet shown has no
+// frame yet, so the frame of the window under it stands in for its own.
+void PlaceNewWindow(THelpWindow* help) {
+  QWidget* over = QApplication::activeModalWidget();
+  if (!over) over = QApplication::activeWindow();
+  QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QMargins frame = FrameMargins(help);
+  if (frame.isNull() && over) frame = FrameMargins(over);
+  QRect outer(QPoint(), help->size().grownBy(frame));
+  outer.moveCenter(over ? over->frameGeometry().center() : screen->availableGeometry().center());
+  help->setGeometry(KeptWithin(outer, screen->availableGeometry()).marginsRemoved(frame));
+}
+
+}  // namespace
+
 void OpenHelp(const std::string& folder, const std::string& fileName, const std::string& topic,
               const TLocalizeText& localize) {
-  if (!Instance()) Instance() = new THelpWindow;
+  const bool made = !Instance();
+  if (made) Instance() = new THelpWindow;
+  if (made || !Instance()->isVisible()) PlaceNewWindow(Instance());
   Instance()->FollowModal();
   Instance()->SetLocalize(localize);
   Instance()->ShowAddress(HelpAddress(folder, fileName, topic));

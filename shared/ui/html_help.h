@@ -4,7 +4,9 @@
 // QTextBrowser reading the compiled file, with its table of contents and Back / Forward / Home.
 // Each program adds a ShowHelp that translates its help file's name and calls OpenHelp.
 // A missing file or topic is reported inside the window, as a help viewer does. Beside the contents
-// it has an index of keywords and a search over all topics (help_index.h).
+// it has an index of keywords, sorted as the help's language sorts, and a search over all topics
+// (help_index.h) whose words are marked on the page opened from its list. Esc closes the window;
+// it opens on the screen, over the window it was called from.
 #include <QPointer>
 #include <QTextBrowser>
 #include <QWidget>
@@ -70,6 +72,8 @@ class THelpWindow : public QWidget {
   void FilterIndex(const QString& text);
   void Search();
   void PageChanged();
+  void MarkSearchWords();
+  void FitContentsPane();
 
   QString L(const char* text) const;
 
@@ -86,7 +90,11 @@ class THelpWindow : public QWidget {
   QLineEdit* search_;
   QListWidget* searchResults_;
   QPointer<QWidget> modal_;  // the dialog it stands over
+  QStringList marked_;       // the search's words, marked on pages opened from its list
 };
+
+// `window` moved, and shrunk if need be, so that it lies wholly within `area`.
+QRect KeptWithin(const QRect& window, const QRect& area);
 
 // The program's help window, made on first use; null before.
 THelpWindow* HelpWindow();

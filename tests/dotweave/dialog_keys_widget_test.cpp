@@ -1,6 +1,8 @@
 // Enter and Esc in every dialog of Dotweave, for every control that takes the focus.
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+
 #include <QPrinter>
 #include <fstream>
 
@@ -78,7 +80,11 @@ class DialogKeysTest : public dialogtest::TDialogFixture {
         {"Import of Animated Mask", [this] { return std::make_unique<TAnimForm>(Main()); }, ""},
         {"New text mask",
          [this] {
-           return std::make_unique<TTextMaskForm>(params_, TRandom{}, Path("masks"), host_.Host());
+           auto form =
+               std::make_unique<TTextMaskForm>(params_, TRandom{}, Path("masks"), host_.Host());
+           // OK waits for a text.
+           form->findChild<QPlainTextEdit*>(QStringLiteral("TextEdit"))->setPlainText("A");
+           return form;
          },
          "OkButton"},
     };

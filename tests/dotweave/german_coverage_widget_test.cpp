@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "dialog_test_support.h"
 #include "dotweave/anim.h"
 #include "dotweave/main_form.h"
+#include "engine/masks/text_mask.h"
 #include "shared/ui/compression_dialog.h"
 #include "shared/ui/html_help.h"
 
@@ -135,11 +137,38 @@ TEST_F(GermanCoverageTest, TextMaskDialog) {
         // Not QTRY: the dialog must be closed whatever comes.
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return message->text().contains(QStringLiteral("nicht installiert")); }));
+        // An engine message with numbers: its format translated, the numbers filled in after.
+        Child<QComboBox>(dialog, "FontBox")->setCurrentText(QString::fromLatin1(kDefaultTextFont));
+        Child<QSpinBox>(dialog, "WidthEdit")->setValue(640);
+        Child<QSpinBox>(dialog, "HeightEdit")->setValue(480);
+        Child<QSpinBox>(dialog, "FontSizeEdit")->setValue(300);
+        Child<QPlainTextEdit>(dialog, "TextEdit")->setPlainText(QStringLiteral("BREITE WORTE"));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+          return message->text().contains(QStringLiteral("passt nicht in die Maske 640x480"));
+        })) << message->text().toStdString();
+        EXPECT_TRUE(message->text().contains(QStringLiteral("in Größe 300 ")));
         Child<QPlainTextEdit>(dialog, "TextEdit")->setPlainText(QString());
-        Click(dialog, "OkButton");
-        EXPECT_EQ(message->text(), "Der Text ist leer.");
+        EXPECT_FALSE(Child<QPushButton>(dialog, "OkButton")->isEnabled());
+        EXPECT_TRUE(message->text().startsWith(QStringLiteral("OK braucht einen Text")));
         Click(dialog, "CancelButton");
       });
+  EXPECT_EQ(missed_.Lines(), "");
+}
+
+// A reader's error names the file and says why in German.
+TEST_F(GermanCoverageTest, FileErrorsInGerman) {
+  Render();  // a texture to render with
+  std::ofstream(Path("kaputt.bmp")) << "no picture at all";
+  QString text;
+  VisitModal(
+      "QMessageBox", [this] { form_->OpenMask(QString::fromStdString(Path("kaputt.bmp"))); },
+      [&](QWidget* box) {
+        text = static_cast<QMessageBox*>(box)->text();
+        Reject(box);
+      });
+  EXPECT_TRUE(text.startsWith(QString::fromStdString(Path("kaputt.bmp")) + ": "))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("keine Bilddatei"))) << text.toStdString();
   EXPECT_EQ(missed_.Lines(), "");
 }
 

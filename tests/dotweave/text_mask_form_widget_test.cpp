@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -76,8 +77,10 @@ TEST_F(TextMaskFormTest, PreviewShowsTheMaskOfATypedWordAndItsStereogramAndFollo
   EXPECT_EQ(Child<QSpinBox>(form.get(), "HeightEdit")->value(), 240);
   EXPECT_EQ(Child<QComboBox>(form.get(), "FontBox")->currentText().toStdString(), kDefaultTextFont);
   QTest::keyClicks(Child<QPlainTextEdit>(form.get(), "TextEdit"), "HI");
-  QTRY_VERIFY(HasBothDepths(Picture(form.get(), "MaskPreview")));
-  QTRY_VERIFY(!Picture(form.get(), "StereoPreview").Empty());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return HasBothDepths(Picture(form.get(), "MaskPreview")); }, 20000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !Picture(form.get(), "StereoPreview").Empty(); }, 20000));
   EXPECT_EQ(Message(form.get()), "");
   // Same aspect as the mask it stands for, a small picture all the same.
   const TDIB first = Picture(form.get(), "MaskPreview");
@@ -85,8 +88,10 @@ TEST_F(TextMaskFormTest, PreviewShowsTheMaskOfATypedWordAndItsStereogramAndFollo
   const auto firstStereo = Bytes(Picture(form.get(), "StereoPreview"));
 
   Child<QSpinBox>(form.get(), "TextDepthEdit")->setValue(128);
-  QTRY_VERIFY(!HasBothDepths(Picture(form.get(), "MaskPreview")));
-  QTRY_VERIFY(Bytes(Picture(form.get(), "StereoPreview")) != firstStereo);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !HasBothDepths(Picture(form.get(), "MaskPreview")); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Bytes(Picture(form.get(), "StereoPreview")) != firstStereo; }, 20000));
 }
 
 // What the engine refuses, or makes differently than asked, is said in the dialog's own line
@@ -99,7 +104,7 @@ TEST_F(TextMaskFormTest, EngineErrorsAndRemarksShowInTheMessageLine) {
     QString message;    // a part of the line
     bool previewShown;  // a picture stands beside it
   } cases[] = {
-      {"empty", "  \n ", kDefaultTextFont, 0, "the text is empty", false},
+      {"empty", "  \n ", kDefaultTextFont, 0, "OK needs a text", false},
       {"too large", "WIDE", kDefaultTextFont, 2000, "the text needs", false},
       {"font replaced", "Hi", "No Such Family Here", 0,
        "The font No Such Family Here is not installed;", true},
@@ -110,10 +115,12 @@ TEST_F(TextMaskFormTest, EngineErrorsAndRemarksShowInTheMessageLine) {
     Child<QComboBox>(form.get(), "FontBox")->setCurrentText(c.family);
     Child<QSpinBox>(form.get(), "FontSizeEdit")->setValue(c.fontSize);
     Child<QPlainTextEdit>(form.get(), "TextEdit")->setPlainText(c.text);
-    QTRY_VERIFY(Message(form.get()).contains(c.message));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Message(form.get()).contains(c.message); }, 20000))
+        << Message(form.get()).toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     if (c.previewShown) {
-      QTRY_VERIFY(!Picture(form.get(), "StereoPreview").Empty());
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return !Picture(form.get(), "StereoPreview").Empty(); }, 20000));
       EXPECT_TRUE(Message(form.get()).contains(kDefaultTextFont)) << "names the font used";
     } else {
       EXPECT_TRUE(Picture(form.get(), "MaskPreview").Empty());
@@ -127,7 +134,7 @@ TEST_F(TextMaskFormTest, SaysWhyThereIsNoStereogramWithoutATexture) {
   params_.FonFileName = Path("no texture.bmp");
   auto form = Open();
   Child<QPlainTextEdit>(form.get(), "TextEdit")->setPlainText("Hi");
-  QTRY_VERIFY(!Picture(form.get(), "MaskPreview").Empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Picture(form.get(), "MaskPreview").Empty(); }, 20000));
   EXPECT_TRUE(Message(form.get()).contains("No texture is chosen"))
       << Message(form.get()).toStdString();
   EXPECT_TRUE(Picture(form.get(), "StereoPreview").Empty());
@@ -177,6 +184,100 @@ TEST_F(TextMaskFormTest, ControlsMakeTheEnginesInput) {
   EXPECT_EQ(spec.Profile, TEdgeProfile::Round);
   EXPECT_EQ(spec.Edge, 5);
   EXPECT_TRUE(Child<QSpinBox>(form.get(), "EdgeEdit")->isEnabled());
+}
+
+// OK stays off while there is nothing to draw, and the dialog says why from the start.
+TEST_F(TextMaskFormTest, EmptyTextKeepsOkOffWithTheReason) {
+  auto form = Open();
+  auto* ok = Child<QPushButton>(form.get(), "OkButton");
+  auto* text = Child<QPlainTextEdit>(form.get(), "TextEdit");
+  const struct {
+    const char* text;
+    bool ok;
+  } steps[] = {{"", false}, {" \n\t", false}, {"A", true}, {"", false}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.text);
+    text->setPlainText(QString::fromUtf8(step.text));
+    EXPECT_EQ(ok->isEnabled(), step.ok);
+    if (!step.ok) EXPECT_TRUE(Message(form.get()).contains("OK needs a text"));
+  }
+  text->clear();
+  form->OkButtonClick();  // even run by hand, it writes nothing
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(fs::exists(Path("masks")));
+}
+
+// The word of a spin box's lowest value can be typed back, as the number can.
+TEST_F(TextMaskFormTest, TheWordOfTheLowestValueCanBeTypedBack) {
+  const struct {
+    const char* spin;
+    const char* typed;
+    int value;
+  } cases[] = {
+      {"FontSizeEdit", "fit", 0}, {"FontSizeEdit", "FIT", 0}, {"FontSizeEdit", "64", 64},
+      {"EdgeEdit", "auto", 0},    {"EdgeEdit", "7", 7},
+  };
+  auto form = Open();
+  Child<QAbstractButton>(form.get(), "ProfileGroup_1")->click();  // the edge counts
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.spin) + " " + c.typed);
+    auto* spin = Child<QSpinBox>(form.get(), c.spin);
+    spin->setValue(c.value == 0 ? 30 : 0);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, c.typed);
+    QTest::keyClick(spin, Qt::Key_Tab);
+    EXPECT_EQ(spin->value(), c.value);
+  }
+}
+
+// A text too large for the mask is reported with the mask's own numbers, not with those of the
+// smaller mask the preview makes.
+TEST_F(TextMaskFormTest, DoesNotFitNamesTheRealSizes) {
+  params_.PWidth = 640, params_.PHeight = 480;
+  auto form = Open();
+  Child<QSpinBox>(form.get(), "FontSizeEdit")->setValue(300);
+  Child<QPlainTextEdit>(form.get(), "TextEdit")->setPlainText("WIDE WORDS");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Message(form.get()).contains("does not fit"); }, 20000));
+  EXPECT_TRUE(Message(form.get()).contains("at size 300 "));
+  EXPECT_TRUE(Message(form.get()).contains("the mask 640x480"));
+}
+
+// Closing the dialog while OK's mask is being made stops the work: the dialog goes at once and
+// nothing is written, neither then nor later.
+TEST_F(TextMaskFormTest, ClosingDuringALongMaskStopsItAndWritesNothing) {
+  params_.PWidth = kMaxTextMaskSide, params_.PHeight = kMaxTextMaskSide;
+  fs::create_directories(Path("masks"));  // where the mask would go
+  for (const char* close : {"CancelButton", "close"}) {
+    SCOPED_TRACE(close);
+    auto form = Open();
+    Child<QPlainTextEdit>(form.get(), "TextEdit")->setPlainText("O");
+    Child<QAbstractButton>(form.get(), "ProfileGroup_2")->click();  // round: the slow kind
+    form->OkButtonClick();
+    auto* progress = Child<QProgressBar>(form.get(), "ProgressBar");
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_FALSE(Child<QPushButton>(form.get(), "OkButton")->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() > 0; }, 30000));
+    if (std::string(close) == "close")
+      form->close();
+    else
+      Child<QPushButton>(form.get(), "CancelButton")->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    form.reset();      // waits for the worker's current step only
+    QTest::qWait(50);  // anything the worker still posted
+    EXPECT_TRUE(fs::is_empty(Path("masks")));
+  }
+}
+
+// Hebrew in a font without Hebrew letters: the letters come from a font that has them.
+TEST_F(TextMaskFormTest, LettersTheFontLacksComeFromAnotherFont) {
+  auto form = Open();
+  Child<QComboBox>(form.get(), "FontBox")->setCurrentText("DejaVu Serif");
+  Child<QPlainTextEdit>(form.get(), "TextEdit")->setPlainText(QString::fromUtf8("שלום"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return HasBothDepths(Picture(form.get(), "MaskPreview")); }, 20000));
+  EXPECT_FALSE(Message(form.get()).contains("has no signs")) << Message(form.get()).toStdString();
 }
 
 // Through the main window's command: OK writes the mask, opens it and renders; a second mask of
@@ -236,9 +337,15 @@ TEST_F(TextMaskCommandTest, OkWritesANewMaskThatBecomesTheCurrentOneAndRenders) 
     RunDialog([](QWidget* dialog) {
       Type(dialog, "Hello World!");
       Click(dialog, "OkButton");
+      EXPECT_TRUE(
+          QTest::qWaitFor([&] { return !dialog->isVisible(); }, 30000));  // made on a worker
     });
     const std::string path = Path(std::string("masks/") + run.expected);
     ASSERT_TRUE(fs::exists(path));
+    // The status line says where the new file lies.
+    EXPECT_TRUE(
+        form_->findChild<QLabel*>("StatusPanel0")->text().contains(QString::fromStdString(path)))
+        << form_->findChild<QLabel*>("StatusPanel0")->text().toStdString();
     const TDIB mask = ReadPicture(path);
     EXPECT_EQ(mask.Width(), 640);  // the stereogram's size of the settings
     EXPECT_EQ(mask.Height(), 480);
@@ -259,7 +366,7 @@ TEST_F(TextMaskCommandTest, NothingIsWrittenOnCancelOrWhenTheEngineRefuses) {
     QString message;  // empty: no error, the dialog is cancelled
   } cases[] = {
       {"cancel", "Secret", 255, ""},
-      {"empty", "", 255, "the text is empty"},
+      {"empty", " \n", 255, "OK needs a text"},
       {"same depths", "Flat", 0, "the same depth"},
   };
   for (const auto& c : cases) {
@@ -269,9 +376,12 @@ TEST_F(TextMaskCommandTest, NothingIsWrittenOnCancelOrWhenTheEngineRefuses) {
       Child<QSpinBox>(dialog, "TextDepthEdit")->setValue(c.textDepth);
       if (!c.message.isEmpty()) {
         Click(dialog, "OkButton");
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_TRUE(Child<QLabel>(dialog, "MessageLabel")->text().contains(c.message))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Child<QLabel>(dialog, "MessageLabel")->text().contains(c.message); },
+            20000))
             << Child<QLabel>(dialog, "MessageLabel")->text().toStdString();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(Child<QPushButton>(dialog, "CancelButton")->isEnabled());
       }
       Click(dialog, "CancelButton");
     });

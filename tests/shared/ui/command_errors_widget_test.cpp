@@ -23,7 +23,8 @@ struct TSilentError : std::exception {
   const char* what() const noexcept override { return ""; }
 };
 
-// Each kind of error ends as one message; our own texts pass the translation.
+// Each kind of error ends as one message; our own texts and the reasons of file errors pass the
+// translation, a library's text does not.
 TEST(CommandErrorsTest, EveryErrorEndsAsOneMessage) {
   struct Case {
     const char* what;
@@ -31,19 +32,21 @@ TEST(CommandErrorsTest, EveryErrorEndsAsOneMessage) {
     const char* message;
   } cases[] = {
       {"ran through", [] {}, ""},
-      {"file error", [] { throw TFileError("a.bmp", "truncated file"); }, "a.bmp: truncated file"},
+      {"file error", [] { throw TFileError("a.bmp", "truncated file"); },
+       "a.bmp: DE truncated file"},
+      {"values apart", [] { throw TFileError("a.avi", "frame %1", {"12"}); }, "a.avi: DE frame 12"},
       {"failed allocation", [] { throw std::bad_alloc(); },
        "DE Not enough memory for a picture of this size."},
-      {"any std::exception", [] { throw std::length_error("vector too long"); },
-       "vector too long"},
+      {"any std::exception", [] { throw std::length_error("vector too long"); }, "vector too long"},
       {"exception without a text", [] { throw TSilentError(); }, "DE Unexpected error"},
       {"not a std::exception", [] { throw 42; }, "DE Unexpected error"},
-      {"writer thread", [] {
+      {"writer thread",
+       [] {
          TBackgroundJob writer;
          writer.Start([] { throw TFileError("out.avi", "Error writing file"); });
          writer.Wait();
        },
-       "out.avi: Error writing file"},
+       "out.avi: DE Error writing file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

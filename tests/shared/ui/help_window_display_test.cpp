@@ -97,6 +97,31 @@ TEST_F(HelpWindowTest, UsableBesideAModalDialogAndKeptAfterIt) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return help->Page() == QStringLiteral("index.htm"); }));
 }
 
+// Opened from a dialog near the screen's corner, the window stands over the dialog and wholly on
+// the screen, its frame included.
+TEST_F(HelpWindowTest, OpenedFromADialogLiesOnTheScreen) {
+  const QRect screen = main_->screen()->availableGeometry();
+  QDialog dialog(main_.get());
+  dialog.setObjectName(QStringLiteral("CornerDialog"));
+  dialog.setGeometry(screen.right() - 300, screen.bottom() - 220, 280, 200);
+  QRect frame, over;
+  ActOnModal(QStringLiteral("CornerDialog"), [&](QWidget* modal) {
+    over = modal->frameGeometry();
+    OpenHelp(kFolder, "deepix.chm", "options.htm");
+    THelpWindow* help = HelpWindow();
+    if (QTest::qWaitForWindowExposed(help)) {
+      QTest::qWait(100);  // a window manager's frame, where there is one
+      frame = help->frameGeometry();
+    }
+    static_cast<QDialog*>(modal)->reject();
+  });
+  dialog.exec();
+  ASSERT_FALSE(frame.isNull());
+  EXPECT_TRUE(screen.contains(frame))
+      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  EXPECT_TRUE(frame.intersects(over));
+}
+
 TEST_F(HelpWindowTest, ClosingTheMainWindowEndsTheProgram) {
   OpenHelp(kFolder, "deepix.chm", "how_to_use.htm");
   ASSERT_TRUE(QTest::qWaitForWindowExposed(HelpWindow()));
