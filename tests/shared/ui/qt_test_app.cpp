@@ -77,9 +77,7 @@ void ActOnModal(const QString& name, std::function<void(QWidget*)> act, int time
     QWidget* modal = QApplication::activeModalWidget();
     const bool found =
         modal && (modal->objectName() == name || modal->inherits(name.toLatin1().constData()));
-    // Keys reach a window's shortcuts only once it is active, which a busy machine may delay.
-    const bool ready = found && modal->isActiveWindow();
-    if (!ready && clock->elapsed() < timeoutMs) return;
+    if (!found && clock->elapsed() < timeoutMs) return;
     timer->stop();
     timer->deleteLater();
     std::erase_if(Waits(), [timer](const QPointer<QTimer>& wait) { return wait == timer; });
