@@ -218,7 +218,7 @@ void TMainForm::StartStereogramProgram(const std::string& program) {
     throw std::runtime_error(Localize("There is no folder to write the mask to."));
   const std::string mask = WriteStereogramMask(core_.Mask, folder, modelFileName_);
   if (!StartProgram(QString::fromStdString(program), {QString::fromStdString(mask)}))
-    throw TFileError(program, Localize("the program could not be started"));
+    throw TFileError(program, "the program could not be started");  // the window translates it
   SetStatusText(2, Localize("Opened in Dotweave:") + " " + mask);
 }
 

@@ -27,8 +27,9 @@ static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler")
 
 namespace {
 
-std::string Reason(const char* what, int err) {
-  return std::string(what) + ": " + std::strerror(err);
+// The system's reason is a value of the message, so a window translates the rest.
+TFileError SystemError(const std::string& path, const char* what, int err) {
+  return TFileError(path, std::string(what) + ": %1", {std::strerror(err)});
 }
 
 // The file a write of `path` replaces: a symbolic link is followed (relative links from their own
@@ -148,7 +149,7 @@ TFileReplacement::TFileReplacement(const std::string& path)
     fd = open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) throw TFileError(path, Reason("cannot create file", errno));
+  if (fd < 0) throw SystemError(path, "cannot create file", errno);
   created_ = true;
   live_ = RegisterTemp(temp_);
   file_ = fdopen(fd, "wb");
@@ -156,7 +157,7 @@ TFileReplacement::TFileReplacement(const std::string& path)
     const int err = errno;
     close(fd);
     Discard();
-    throw TFileError(path, Reason("cannot create file", err));
+    throw SystemError(path, "cannot create file", err);
   }
 }
 
@@ -174,7 +175,7 @@ void TFileReplacement::Commit() {
   if (!file_) throw TFileError(path_, "cannot write file");
   auto fail = [&](int err) {
     Discard();
-    throw TFileError(path_, Reason("cannot write file", err));
+    throw SystemError(path_, "cannot write file", err);
   };
   if (std::fflush(file_) != 0 || std::ferror(file_)) fail(errno ? errno : EIO);
   // A replaced file keeps its own permissions.
@@ -201,7 +202,7 @@ std::string TFileReplacement::CommitBeside() {
     const int err = errno ? errno : EIO;
     file_ = nullptr;
     Discard();
-    throw TFileError(path_, Reason("cannot write file", err));
+    throw SystemError(path_, "cannot write file", err);
   }
   file_ = nullptr;
   const std::size_t slash = target_.rfind('/');
@@ -233,7 +234,7 @@ void SyncFolderOf(const std::string& file, const std::string& nameForErrors) {
   const int err = errno;
   close(fd);
   if (synced != 0 && err != EINVAL && err != EROFS)
-    throw TFileError(nameForErrors, Reason("cannot write file", err));
+    throw SystemError(nameForErrors, "cannot write file", err);
 }
 
 void WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write) {

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
@@ -102,6 +103,7 @@ void TAboutBox::FormActivate() {
   Label3->setText(L("Contact us:"));
   if (info_.TranslateLinkHint) Label6->setToolTip(L("Deepix Stereography Homepage"));
   scroll_.Top = 0;
+  standing_ = true;
   const QSize size(TCreditsScroll::kWidth, TCreditsScroll::kHeight);
   ImageBgr->setGeometry(QRect(kTextWindow, size));
   snapshot_ = background_.copy(QRect(kTextWindow, size)).convertToFormat(QImage::Format_BGR888);
@@ -133,6 +135,12 @@ void TAboutBox::DrawText() {
   painter.setFont(font_);
   painter.setPen(kTextColour);
   const QRect rect(0, scroll_.Top, TCreditsScroll::kWidth, TCreditsScroll::kHeight);
+  // Standing still, the window shows whole lines only: a line cut in half reads as a fault.
+  if (standing_) {
+    const int line = std::max(1, QFontMetrics(font_).lineSpacing());
+    painter.setClipRect(0, 0, TCreditsScroll::kWidth,
+                        std::max(line, TCreditsScroll::kHeight / line * line));
+  }
   QRect drawn;
   painter.drawText(rect, Qt::AlignHCenter | Qt::TextWordWrap | Qt::TextDontClip, info_.Credits,
                    &drawn);
@@ -148,6 +156,7 @@ void TAboutBox::ComposeAndPaint() {
 
 void TAboutBox::Timer1Timer() {
   Timer1->stop();
+  standing_ = false;
   DrawText();
   ComposeAndPaint();
   scroll_.Step();

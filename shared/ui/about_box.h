@@ -46,6 +46,7 @@ class TAboutBox : public QDialog {
 
   TAboutInfo info_;
   TCreditsScroll scroll_;
+  bool standing_ = true;  // before the first step of the scroll
   QImage background_;  // the whole picture
   QImage snapshot_;    // the part under the text window
   QImage layer_;       // the text on black

@@ -221,7 +221,7 @@ TEST_F(CliTest, ViewWritesThePictureThatLiesOnRendersMask) {
   ASSERT_EQ(Run("view " + model + " -o " + dir_.File("view.bmp") + " --size 120x100").status, 0);
   EXPECT_EQ(PictureFormatOfFile(dir_.File("view.bmp")), TPictureFormat::Bmp);
   const TRun gif = Run("view " + model + " -o " + dir_.File("view.gif") + " --size 120x100");
-  EXPECT_EQ(gif.status, 1);
+  EXPECT_EQ(gif.status, kExitUnwritable);
   EXPECT_FALSE(fs::exists(dir_.File("view.gif")));
 }
 

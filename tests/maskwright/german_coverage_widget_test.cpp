@@ -89,6 +89,9 @@ TEST_F(GermanCoverageTest, OptionsAndAboutBox) {
   VisitModal(
       "TOpsForm", [this] { form_->OpsButtonClick(); },
       [](QWidget* dialog) {
+        // F1 is a shortcut of the dialog's window: it fires once the window is active, which a
+        // busy machine may delay.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
         QTest::keyClick(dialog, Qt::Key_F1);  // its topic, in the help window beside it
         ASSERT_NE(HelpWindow(), nullptr);
         HelpWindow()->close();

@@ -1,6 +1,8 @@
 #include "shared/core/localizer.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -206,10 +208,12 @@ TEST(ShippedLanguageTest, GermanTranslatesBothMainWindows) {
 
 namespace {
 
-// The parts of a text that the program relies on: placeholders in order, the file patterns of a
-// filter ("Text|patterns|Text|patterns"), and whether it has an access key ("&&" is a plain "&").
+// The parts of a text that the program relies on: printf-style placeholders in order, numbered
+// ones ("%1") in any order (a translation may put them where its grammar wants them), the file
+// patterns of a filter ("Text|patterns|Text|patterns"), and whether it has an access key ("&&" is
+// a plain "&").
 struct TTextShape {
-  std::vector<std::string> placeholders, patterns;
+  std::vector<std::string> placeholders, numbered, patterns;
   int accessKeys = 0;
   bool operator==(const TTextShape&) const = default;
 };
@@ -218,7 +222,9 @@ TTextShape ShapeOf(const std::string& text) {
   TTextShape shape;
   static const std::regex placeholder(R"(%(\d+|[-+0#]*\d*(\.\d+)?[a-zA-Z]))");
   for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it)
-    shape.placeholders.push_back(it->str());
+    (std::isdigit(static_cast<unsigned char>(it->str()[1])) ? shape.numbered : shape.placeholders)
+        .push_back(it->str());
+  std::sort(shape.numbered.begin(), shape.numbered.end());
   if (text.find('|') != std::string::npos) {
     std::stringstream fields(text);
     std::string field;

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "qt_test_app.h"
 #include "shared/ui/about_box.h"
@@ -84,6 +85,37 @@ TEST_F(AboutBoxTest, TextIsDrawnOverThePictureWithBlackTransparent) {
   bool picture = false;
   for (int x = 0; x < 249 && !picture; ++x) picture = text.pixelColor(x, 95) != QColor(Qt::black);
   EXPECT_TRUE(picture);
+}
+
+// Standing still, the credits show whole lines: the window's last rows, too low for a whole line,
+// show the picture alone; once the text moves, a line may pass through them.
+TEST_F(AboutBoxTest, StandingStillShowsNoLineCutInHalf) {
+  QString credits;
+  for (int i = 1; i <= 14; ++i) credits += QStringLiteral("Line of the credits %1\n").arg(i);
+  TAboutBox box(main_.get(), Info(credits));
+  box.show();
+  auto textRows = [&box] {
+    std::vector<bool> rows;
+    const QImage& text = box.TextWindow();
+    for (int y = 0; y < text.height(); ++y) {
+      bool any = false;
+      for (int x = 0; x < text.width() && !any; ++x)
+        any = text.pixelColor(x, y) == QColor(172, 242, 255);
+      rows.push_back(any);
+    }
+    return rows;
+  };
+  const std::vector<bool> still = textRows();
+  ASSERT_EQ(still.size(), 99u);
+  ASSERT_TRUE(still[0] || still[1] || still[2]) << "the first line stands at the top";
+  // The last row holding text is followed by an empty gap before the window ends or the rows
+  // are free of text from there on: no line runs into the window's bottom edge.
+  int last = 98;
+  while (last >= 0 && !still[static_cast<std::size_t>(last)]) --last;
+  EXPECT_LT(last, 98) << "a line touches the bottom edge while the text stands still";
+  for (int i = 0; i < 4; ++i) box.Timer1Timer();
+  const std::vector<bool> moving = textRows();
+  EXPECT_TRUE(moving[98] || moving[97] || moving[96]) << "moving text fills the window";
 }
 
 TEST_F(AboutBoxTest, EscSpaceAndEnterCloseOtherKeysDoNothing) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "cli/common/exit_status.h"
 #include "avi_test_util.h"
 #include "platform/color.h"
 #include "shared/video/avi_video.h"
@@ -121,8 +122,8 @@ TEST_F(MaskwrightCliAviTest, QualityOptionReachesTheEncoder) {
   ASSERT_EQ(Export(Path("low.avi"), "--codec MJPG --quality 5"), 0);
   ASSERT_EQ(Export(Path("high.avi"), "--codec MJPG --quality 100"), 0);
   EXPECT_LT(fs::file_size(Path("low.avi")), fs::file_size(Path("high.avi")));
-  EXPECT_EQ(Export(Path("bad.avi"), "--codec MJPG --quality 101"), 2);
-  EXPECT_EQ(Export(Path("bad.avi"), "--codec MJPG --quality -1"), 2);
+  EXPECT_EQ(Export(Path("bad.avi"), "--codec MJPG --quality 101"), kExitBadValue);
+  EXPECT_EQ(Export(Path("bad.avi"), "--codec MJPG --quality -1"), kExitBadValue);
 }
 
 // A codec that cannot take the picture says so in one warning line; the frames are written.
@@ -152,9 +153,9 @@ TEST_F(MaskwrightCliAviTest, CodecAndErrors) {
     EXPECT_EQ(riff.U32(riff.Find("strh")->offset + 4), MakeFourCC('F', 'F', 'V', '1'));
   }
   EXPECT_EQ(Export(Path("none.avi"), "--codec ABCD"), 0) << "unknown codecs write uncompressed";
-  EXPECT_EQ(Export(Path("missing/out.avi"), ""), 1);
-  EXPECT_EQ(Export(Path("bad.avi"), "--codec TOOLONG"), 2);
-  EXPECT_EQ(Export(Path("bad.avi"), "--fps 0"), 2);
+  EXPECT_EQ(Export(Path("missing/out.avi"), ""), kExitUnwritable);
+  EXPECT_EQ(Export(Path("bad.avi"), "--codec TOOLONG"), kExitBadValue);
+  EXPECT_EQ(Export(Path("bad.avi"), "--fps 0"), kExitBadValue);
 }
 
 }  // namespace

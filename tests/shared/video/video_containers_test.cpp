@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "cli/common/exit_status.h"
 #include "avi_test_util.h"
 #include "platform/bmp.h"
 #include "platform/bmp_sequence.h"
@@ -375,7 +376,7 @@ TEST_F(VideoContainersTest, DamagedInputsFailWithOneLineAndKeepTheEarlierOutput)
     row.make(dir_.string(), Path(row.file));
     std::ofstream(Path("earlier.mp4")) << "earlier";
     std::string err;
-    EXPECT_EQ(Animate(Path(row.file), Path("earlier.mp4"), {"--set", "Randm=1"}, &err), 1);
+    EXPECT_EQ(Animate(Path(row.file), Path("earlier.mp4"), {"--set", "Randm=1"}, &err), kExitUnreadable);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(row.file), std::string::npos) << err;
     std::ifstream kept(Path("earlier.mp4"));
@@ -388,7 +389,7 @@ TEST_F(VideoContainersTest, ImpossibleOutputSizeSaysTheSizeTheTypeNeeds) {
   std::string err;
   EXPECT_EQ(Animate(Path("m0000.bmp"), Path("thin.mp4"), {"--set", "Randm=1", "--set", "PHeight=1"},
                     &err),
-            1);
+            kExitUnwritable);
   EXPECT_NE(err.find("thin.mp4: MP4 video needs a width and height of 2 to 16384 pixels"),
             std::string::npos)
       << err;
