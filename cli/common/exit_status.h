@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/bmp_sequence.h"
 #include "platform/errors.h"
 
 enum TExitStatus : int {
@@ -44,13 +45,16 @@ class TBadValueError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A file error names the output (or, for a BMP sequence, the output's name followed by a frame
-// number and ".bmp") when the output could not be written; any other file is an input.
+// A file error names the output (or, for a BMP sequence "-o OUT.bmp" or "-o OUT", one of its
+// frames OUT0000.bmp, ...) when the output could not be written; any other file is an input.
 inline bool IsOutputFile(const std::string& fileName, const std::string& output) {
-  if (output.empty() || !fileName.starts_with(output)) return false;
-  std::size_t i = output.size();
+  if (output.empty()) return false;
+  if (fileName == output) return true;
+  std::string prefix, extension;
+  if (!SequenceOutput(output, prefix, extension) || !fileName.starts_with(prefix)) return false;
+  std::size_t i = prefix.size();
   while (i < fileName.size() && fileName[i] >= '0' && fileName[i] <= '9') ++i;
-  return i == output.size() ? fileName.size() == i : fileName.substr(i) == ".bmp";
+  return i > prefix.size() && fileName.substr(i) == extension;
 }
 
 // Reports the exception in flight (call it in a catch block) on `err` and gives its exit status.

@@ -5,7 +5,6 @@
 #include <exception>
 #include <new>
 
-#include "platform/errors.h"
 #include "shared/core/error_texts.h"
 
 namespace {
@@ -23,10 +22,7 @@ QString CommandError(const std::function<void()>& command, const char* outOfMemo
     return {};
   } catch (const std::bad_alloc&) {
     return Text(outOfMemory, localize);
-  } catch (const TFileError& e) {
-    const std::string reason = localize ? localize(e.Reason()) : e.Reason();
-    return QString::fromStdString(e.FileName() + ": " + reason);
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // a file error's reason is translated with it
     if (*e.what()) return QString::fromStdString(LocalizedError(e, localize));
   } catch (...) {
   }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/common/exit_status.h"
 #include "cli_test_support.h"
 #include "platform/bmp.h"
 #include "platform/bmp_sequence.h"
@@ -112,7 +113,7 @@ TEST_F(DotweaveCliFiles, AFifoIsRefusedWithAMessage) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // a writer would not block
     const TResult r = Write(c, fifo);
-    EXPECT_EQ(r.status, 1) << c.what << ": " << r.err;
+    EXPECT_EQ(r.status, kExitUnwritable) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(fifo), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << c.what << ": " << r.err;
     char byte = 0;

@@ -115,8 +115,12 @@ TEST_F(MainFormHelpTest, ContentsLinksAndHistory) {
   ASSERT_NE(HelpWindow(), nullptr);
   auto* contents = HelpWindow()->findChild<QTreeWidget*>("HelpContents");
   ASSERT_NE(contents, nullptr);
-  ASSERT_GE(contents->topLevelItemCount(), 8);
-  QTreeWidgetItem* blending = contents->findItems("Blending colour effects", Qt::MatchExactly)[0];
+  // The manual's parts, each with its topics.
+  ASSERT_GE(contents->topLevelItemCount(), 3);
+  const QList<QTreeWidgetItem*> found =
+      contents->findItems("Blending colour effects", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  QTreeWidgetItem* blending = found[0];
   emit contents->itemClicked(blending, 0);
   EXPECT_EQ(HelpWindow()->Page(), "blending.htm");
   THelpBrowser* browser = HelpWindow()->Browser();

@@ -53,8 +53,9 @@ TEST(PrintRules, AspectAndPreviewUseWholeNumbers) {
 TEST(PrintRules, SettingsDefaultToThePictureAndKeepTheirValues) {
   TIniFile ini = TIniFile::FromText("");
   const TPrintSettings first = LoadPrintSettings(ini, 640, 480);
-  EXPECT_FALSE(first.CenterPicture);
-  EXPECT_FALSE(first.ScalePicture);
+  // A first print fills the page, centred.
+  EXPECT_TRUE(first.CenterPicture);
+  EXPECT_TRUE(first.ScalePicture);
   EXPECT_EQ(first.WidthUnit, kInches);
   EXPECT_EQ(
       (TPrintRect{first.LeftMargin, first.TopMargin, first.PictureWidth, first.PictureHeight}),

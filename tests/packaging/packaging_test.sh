@@ -114,7 +114,7 @@ step_run() {
   local words
   words=$(PATH=$bin:$PATH bash -c 'source "$1"; COMP_WORDS=(maskwright-cli ""); COMP_CWORD=1
     _dw_cli maskwright-cli; echo "${COMPREPLY[*]}"' - "$share/bash-completion/completions/maskwright-cli")
-  [[ $words == "export render --help" ]] || fail "completion of maskwright-cli gave '$words'"
+  [[ $words == "export render view --help" ]] || fail "completion of maskwright-cli gave '$words'"
 }
 
 # Another prefix: the programs find their data from wherever bin/ lands.

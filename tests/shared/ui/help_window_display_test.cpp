@@ -92,9 +92,12 @@ TEST_F(HelpWindowTest, UsableBesideAModalDialogAndKeptAfterIt) {
   EXPECT_EQ(help->Page(), QStringLiteral("options.htm"));
   QTreeWidgetItem* start = ContentsEntry(help->findChild<QTreeWidget*>(), QStringLiteral("index.htm"));
   ASSERT_NE(start, nullptr);
-  Click(help->findChild<QTreeWidget*>()->viewport(),
-        help->findChild<QTreeWidget*>()->visualItemRect(start).center());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return help->Page() == QStringLiteral("index.htm"); }));
+  help->findChild<QTreeWidget*>()->scrollToItem(start);  // the small window may hide it
+  // Near the entry's start: a whole title may run past the narrow pane.
+  const QRect entry = help->findChild<QTreeWidget*>()->visualItemRect(start);
+  Click(help->findChild<QTreeWidget*>()->viewport(), QPoint(entry.left() + 10, entry.center().y()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return help->Page() == QStringLiteral("index.htm"); }))
+      << help->Page().toStdString() << " shown";
 }
 
 // Opened from a dialog near the screen's corner, the window stands over the dialog and wholly on

@@ -1,5 +1,5 @@
-// libFuzzer target for the 3DS reader and the rasterizer behind it (clang only):
-//   cmake -DCMAKE_CXX_COMPILER=clang++ -DMASKWRIGHT_FUZZ=ON ...; ./fuzz_3ds -max_total_time=60
+// libFuzzer target for the 3DS reader and the rasterizer behind it; scripts/fuzz.sh runs it over
+// the sample models.
 #include <unistd.h>
 
 #include <cstdint>
