@@ -13,4 +13,9 @@ if command -v ccache >/dev/null; then
   flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+# The build runs its own tools (help pictures, practice masks): in the sanitizer build the system
+# libraries' known leaks must not end it, as they end no test.
+if [ "$kind" = asan ]; then
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+fi
 cmake --build "$dir" --parallel "$(nproc)"

@@ -358,9 +358,15 @@ TEST_F(PrintFormTest, TutorialPrintToPdfFitsAndCentresThePicture) {
     form->findChild<QPushButton*>("BtnOk")->click();
   });
   const bool none = SystemPrinters().isEmpty();
-  Find<QPushButton>(none ? "BtnPrint" : "BtnPageSetup")->click();
-  if (!none) Find<QPushButton>("BtnPrint")->click();
+  if (!none) Find<QPushButton>("BtnPageSetup")->click();
+  QString told;
+  ActOnModal(QStringLiteral("QMessageBox"), [&told](QWidget* box) {  // where the page went
+    told = static_cast<QMessageBox*>(box)->text();
+    static_cast<QMessageBox*>(box)->accept();
+  });
+  Find<QPushButton>("BtnPrint")->click();
   ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_TRUE(told.contains(QString::fromStdString(pdf))) << told.toStdString();
 
   const std::string png = Path("tutorial");
   ASSERT_EQ(std::system(
