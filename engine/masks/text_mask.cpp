@@ -49,10 +49,9 @@ bool IsGenericFamily(const std::string& family) {
                      [&](const char* g) { return name == g; });
 }
 
-// fontconfig's best scalable font for the family, weight and slant.
-bool MatchFont(const std::string& family, bool bold, bool italic, TFontChoice& choice) {
-  static const bool ready = FcInit();
-  if (!ready) throw TTextMaskError("fontconfig cannot be set up: no fonts can be found");
+// What the user asks of a font, as fontconfig matches and sorts: the family, weight and slant,
+// scalable only. The caller destroys it.
+FcPattern* FontRequest(const std::string& family, bool bold, bool italic) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -60,6 +59,14 @@ bool MatchFont(const std::string& family, bool bold, bool italic, TFontChoice& c
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+// fontconfig's best scalable font for the family, weight and slant.
+bool MatchFont(const std::string& family, bool bold, bool italic, TFontChoice& choice) {
+  static const bool ready = FcInit();
+  if (!ready) throw TTextMaskError("fontconfig cannot be set up: no fonts can be found");
+  FcPattern* pattern = FontRequest(family, bold, italic);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
@@ -175,13 +182,7 @@ class TFaces {
 
 FcFontSet* TFaces::Sorted() {
   if (sorted_) return sorted_;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family_.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold_ ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic_ ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FcPattern* pattern = FontRequest(family_, bold_, italic_);
   FcResult result = FcResultNoMatch;
   sorted_ = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
   FcPatternDestroy(pattern);
