@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <regex>
 #include <set>
 #include <string>
@@ -21,35 +22,86 @@ std::string ReadAll(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+// Every run of blanks as one space. The helpers here scan linearly: std::regex recurses once per
+// character and overflows the stack on a long source file under the sanitizers.
+std::string CollapseBlanks(const std::string& text) {
+  std::string out;
+  bool blank = false;
+  for (const char c : text) {
+    const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+    if (!space)
+      out += c;
+    else if (!blank)
+      out += ' ';
+    blank = space;
+  }
+  return out;
+}
+
 std::string Unescaped(std::string text) {
   for (const auto& [entity, plain] :
        {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""},
         std::pair{"&nbsp;", " "}, std::pair{"&amp;", "&"}})
     for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos; at += 1)
       text.replace(at, std::string(entity).size(), plain);
-  return std::regex_replace(text, std::regex(R"(\s+)"), " ");
+  return CollapseBlanks(text);
+}
+
+// The literal that opens at text[at] == '"', escapes kept, ending on the same line; `at` moves
+// past it. False, with `at` past the opening quote, when the line ends first.
+bool ReadLiteral(const std::string& text, std::size_t& at, std::string& content) {
+  content.clear();
+  std::size_t j = at + 1;
+  while (j < text.size() && text[j] != '"' && text[j] != '\n') {
+    if (text[j] == '\\' && j + 1 < text.size()) content += text[j++];
+    content += text[j++];
+  }
+  if (j >= text.size() || text[j] != '"') {
+    ++at;
+    return false;
+  }
+  at = j + 1;
+  return true;
+}
+
+// Escapes resolved as the help reads them: "\r" is dropped, "\n" is a blank, "\x" is x.
+std::string ResolveEscapes(const std::string& text) {
+  std::string out;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] != '\\' || k + 1 >= text.size()) {
+      out += text[k];
+      continue;
+    }
+    const char c = text[++k];
+    if (c != 'r') out += c == 'n' ? ' ' : c;
+  }
+  return out;
 }
 
 // The string literals of the C++ sources under `folders`, adjacent ones joined as the compiler
 // joins them, escapes resolved.
 std::vector<std::string> SourceStrings(const std::vector<std::string>& folders) {
-  static const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)"(\s*"((?:[^"\\\n]|\\.)*)")*)re");
-  static const std::regex piece(R"re("((?:[^"\\\n]|\\.)*)")re");
   std::vector<std::string> strings;
   for (const std::string& folder : folders)
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(DW_SOURCE_DIR) / folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
       const std::string text = ReadAll(entry.path());
-      for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
-        const std::string whole = m->str();
-        std::string joined;
-        for (std::sregex_iterator p(whole.begin(), whole.end(), piece); p != end; ++p)
-          joined += (*p)[1].str();
-        joined = std::regex_replace(joined, std::regex(R"(\\r)"), "");
-        joined = std::regex_replace(joined, std::regex(R"(\\n)"), " ");
-        joined = std::regex_replace(joined, std::regex(R"(\\(.))"), "$1");
-        strings.push_back(std::regex_replace(joined, std::regex(R"(\s+)"), " "));
+      std::string joined, piece;
+      for (std::size_t at = 0; at < text.size();) {
+        if (text[at] != '"') {
+          ++at;
+          continue;
+        }
+        if (!ReadLiteral(text, at, joined)) continue;
+        for (;;) {  // the literals that follow it, blanks apart
+          std::size_t next = at;
+          while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next]))) ++next;
+          if (next >= text.size() || text[next] != '"' || !ReadLiteral(text, next, piece)) break;
+          joined += piece;
+          at = next;
+        }
+        strings.push_back(CollapseBlanks(ResolveEscapes(joined)));
       }
     }
   return strings;
@@ -85,10 +137,15 @@ std::string ControlName(std::string text) {
 
 std::vector<std::string> Marked(const std::string& html, const std::string& tag,
                                 const std::string& cls) {
-  const std::regex marked("<" + tag + " class=\"" + cls + "\">([\\s\\S]*?)</" + tag + ">");
+  const std::string open = "<" + tag + " class=\"" + cls + "\">", close = "</" + tag + ">";
   std::vector<std::string> found;
-  for (std::sregex_iterator m(html.begin(), html.end(), marked), end; m != end; ++m)
-    found.push_back(Unescaped((*m)[1].str()));
+  for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
+    at += open.size();
+    const std::size_t end = html.find(close, at);
+    if (end == std::string::npos) break;
+    found.push_back(Unescaped(html.substr(at, end - at)));
+    at = end + close.size();
+  }
   return found;
 }
 
