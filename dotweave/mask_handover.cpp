@@ -135,8 +135,7 @@ TMaskListener::~TMaskListener() { Close(); }
 
 void TMaskListener::Close() {
   if (fd_ < 0) return;
-  delete notifier_;
-  notifier_ = nullptr;
+  delete notifier_.data();
   // Only the file this listener made goes: after a crash and a reclaim it may be another's.
   struct stat info {};
   const QByteArray name = QFile::encodeName(path_);
@@ -225,7 +224,7 @@ void TMaskListener::Accept() {
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
         // Too many files open: the waiting connections stay queued, the socket stays, and
         // accepting goes on when some have closed.
-        notifier_->setEnabled(false);
+        if (notifier_) notifier_->setEnabled(false);
         QTimer::singleShot(kAcceptPause, this, [this] {
           if (notifier_) notifier_->setEnabled(true);
         });

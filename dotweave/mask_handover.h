@@ -11,13 +11,14 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QString>
 #include <atomic>
 #include <functional>
 #include <thread>
 
 class QLocalSocket;
-class QSocketNotifier;
 
 inline constexpr int kMaxHandoverPath = 4096;
 inline constexpr char kHandoverAck[] = "OK\n";
@@ -88,7 +89,7 @@ class TMaskListener : public QObject {
   void ReadRequest(QLocalSocket* client, QByteArray& buffer);
 
   int fd_ = -1;
-  QSocketNotifier* notifier_ = nullptr;
+  QPointer<QSocketNotifier> notifier_;  // null once gone, whoever ended it
   QString path_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
