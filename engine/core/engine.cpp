@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <cmath>
+#include <limits>
 
 TEngine::TEngine() : Host(&quiet_) {}
 
@@ -11,4 +12,8 @@ int AutoPeriod(int width) {
 
 int AutoBaseFor(int width) { return EvenBase(AutoPeriod(width)); }
 
-int EvenBase(int base) { return (base > 0 && base % 2 != 0) ? base + 1 : base; }
+int EvenBase(int base) {
+  if (base <= 0 || base % 2 == 0) return base;
+  // Up to the next even period; the largest int has none above it.
+  return base < std::numeric_limits<int>::max() ? base + 1 : base - 1;
+}
